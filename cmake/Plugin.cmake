@@ -1,0 +1,88 @@
+# The plug-in: identity, formats and the shared code (processor, models, editor and
+# the JUCE modules, compiled once) that the format wrappers, tools and tests link.
+
+set(AMBREL_LV2_URI "https://halvik.com/plugins/AmbrelHX2710") # never change: hosts store it
+
+set(AMBREL_FORMATS VST3 LV2 Standalone)
+if(AMBREL_VST2_SDK_PATH)
+    juce_set_vst2_sdk_path("${AMBREL_VST2_SDK_PATH}")
+    list(APPEND AMBREL_FORMATS VST)
+endif()
+if(AMBREL_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${AMBREL_AAX_SDK_PATH}")
+    list(APPEND AMBREL_FORMATS AAX)
+endif()
+
+juce_add_plugin(AmbrelHX2710
+    PRODUCT_NAME "Ambrel HX2710"
+    COMPANY_NAME "Halvik"
+    COMPANY_WEBSITE "https://halvik.com"
+    BUNDLE_ID "com.halvik.AmbrelHX2710"
+    DESCRIPTION "AmbrelHX2710"
+    VERSION 1.0.0
+    PLUGIN_MANUFACTURER_CODE HLVK
+    PLUGIN_CODE Hx27
+    FORMATS ${AMBREL_FORMATS}
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx Reverb
+    VST2_CATEGORY kPlugCategRoomFx
+    AAX_IDENTIFIER com.halvik.AmbrelHX2710
+    AAX_CATEGORY AAX_ePlugInCategory_Reverb
+    LV2URI "${AMBREL_LV2_URI}")
+
+target_sources(AmbrelHX2710 PRIVATE
+    dsp/framework/ModuleModel.cpp
+    dsp/models/RoomReverb.cpp
+    dsp/models/ConcertHallReverb.cpp
+    dsp/models/PlateReverb3.cpp
+    dsp/models/SpringReverb.cpp
+    dsp/models/ShimmerReverb.cpp
+    plugin/HostParameter.cpp
+    plugin/PluginProcessor.cpp
+    plugin/ProgramSlot.cpp)
+
+target_include_directories(AmbrelHX2710 PUBLIC
+    "${CMAKE_CURRENT_SOURCE_DIR}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/dsp/framework"
+    "${CMAKE_CURRENT_SOURCE_DIR}/dsp/blocks"
+    "${CMAKE_CURRENT_SOURCE_DIR}/dsp/models"
+    "${CMAKE_CURRENT_SOURCE_DIR}/plugin"
+    "${CMAKE_CURRENT_SOURCE_DIR}/editor")
+
+target_compile_definitions(AmbrelHX2710
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        "JucePlugin_LV2URI=\"${AMBREL_LV2_URI}\""
+        AMBREL_AAX_IDENTIFIER="com.halvik.AmbrelHX2710"
+        AMBREL_SHORT_NAME="HX2710")
+
+target_link_libraries(AmbrelHX2710
+    PUBLIC
+        ambrel_dsp
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_recommended_config_flags)
+
+target_compile_options(AmbrelHX2710 PRIVATE -Wall -Wextra -Wshadow)
+
+# Tools and tests link the shared code and see the JUCE module headers with the same
+# settings, without compiling the modules again.
+function(ambrel_use_shared_code target)
+    target_link_libraries(${target} PRIVATE AmbrelHX2710)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:AmbrelHX2710,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:AmbrelHX2710,COMPILE_DEFINITIONS>)
+endfunction()

@@ -1,0 +1,338 @@
+// Behaviour shared by the five reverb models: the common parameter set and its
+// mapping, the engage crossfade around the model's own signal flow, the copy
+// buffers, mono/stereo dispatch, the channel-arrangement notice and the start-up
+// order of `prepare`. Derived (CRTP, declared final) supplies the signal flows and
+// model-specific settings, so the per-sample code is called without virtual dispatch:
+//   void stereoFlow (float* left, float* right, int n);   // StereoOn off/on dispatch inside
+//   void monoFlow (float* samples, int n);
+//   void applyReverb (float v);  void applyTone (float v);  // set reverbAmount / toneAmount
+//   void toneChanged();                                     // parameterChanged(Tone)
+//   void prepareFixedSettings();  void prepareWorkingValues();
+//   static constexpr bool clearsOnPrepare;
+// NumParameters is 6, or 7 for a model with an unnamed slot at index 1 (all later
+// indices one higher). Audio thread: process calls only; everything else from the
+// preparation path.
+#pragma once
+
+#include "FadeLength.h"
+#include "ModuleModel.h"
+#include "SmoothVolume.h"
+#include <algorithm>
+#include <memory>
+
+template <class Derived, int NumParameters = 6>
+class ReverbModel : public ModuleModel
+{
+    static_assert (NumParameters == 6 || NumParameters == 7, "six parameters, or seven with the unnamed slot");
+
+public:
+    static constexpr int indexOffset = NumParameters - 6;
+    static constexpr int bypassIndex = 0;
+    static constexpr int stereoOnIndex = 1 + indexOffset;
+    static constexpr int reverbIndex = 2 + indexOffset;
+    static constexpr int toneIndex = 3 + indexOffset;
+    static constexpr int dryLevelIndex = 4 + indexOffset;
+    static constexpr int wetLevelIndex = 5 + indexOffset;
+
+    ReverbModel()
+    {
+        numParameters = NumParameters;
+        parameters.reset (new float[NumParameters]());
+    }
+
+    void setParameter (int index, float value) override
+    {
+        if ((unsigned) index >= (unsigned) NumParameters)
+            return;
+
+        parameters[index] = value;
+
+        if (index == bypassIndex)
+            engageRequested = value > 0.0f;
+        else if (index == stereoOnIndex)
+            arrangeChannels (value > 0.0f);
+        else if (index == reverbIndex)
+            self().applyReverb (value);
+        else if (index == toneIndex)
+            self().applyTone (value);
+        else if (index == dryLevelIndex)
+        {
+            dryLevel = 2.0f * value;
+            drySmoother.target = (double) (2.0f * value);
+        }
+        else if (index == wetLevelIndex)
+        {
+            wetLevel = 2.0f * value;
+            wetSmoother.target = (double) (2.0f * value);
+        }
+    }
+
+    void parameterChanged (int index) override
+    {
+        if (index == bypassIndex)
+        {
+            if (engaged == engageRequested)
+                return;
+            transitionState = (engageRequested && ! engaged) ? 1 : 3;
+            engaged = engageRequested;
+        }
+        else if (index == dryLevelIndex)
+            drySmoother.startRamp();
+        else if (index == wetLevelIndex)
+            wetSmoother.startRamp();
+        else if (index == toneIndex)
+            self().toneChanged();
+    }
+
+    float getDefaultParameterValue (int index) override
+    {
+        if (index == bypassIndex)
+            return 1.0f;
+        if (index == reverbIndex || index == toneIndex || index == dryLevelIndex || index == wetLevelIndex)
+            return 0.5f;
+        return 0.0f;
+    }
+
+    const char* getParameterName (int index) override
+    {
+        if (index == bypassIndex) return "Bypass";
+        if (index == stereoOnIndex) return "StereoOn";
+        if (index == reverbIndex) return "Reverb";
+        if (index == toneIndex) return "Tone";
+        if (index == dryLevelIndex) return "DryLevel";
+        if (index == wetLevelIndex) return "WetLevel";
+        return "";
+    }
+
+    void setBlockSize (int newBlockSize) override
+    {
+        blockSize = newBlockSize;
+        savedInputLeft.reset (new float[(size_t) std::max (newBlockSize, 0)]());
+        savedInputRight.reset (new float[(size_t) std::max (newBlockSize, 0)]());
+    }
+
+    void processStereoBlock (float* left, float* right, int numSamples) override
+    {
+        if (numSamples > blockSize)
+            setBlockSize (numSamples);
+
+        const int state = transitionState;
+        if (state == 2)
+        {
+            self().stereoFlow (left, right, numSamples);
+            return;
+        }
+        if (state == 0)
+            return;
+
+        std::copy (left, left + numSamples, savedInputLeft.get());
+        std::copy (right, right + numSamples, savedInputRight.get());
+        self().stereoFlow (left, right, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = savedInputLeft[i] * bypassGain + left[i] * processedGain;
+            right[i] = savedInputRight[i] * bypassGain + right[i] * processedGain;
+            stepCrossfade (state);
+        }
+    }
+
+    void processMonoBlock (float* samples, int numSamples) override
+    {
+        if (numSamples > blockSize)
+            setBlockSize (numSamples);
+
+        const int state = transitionState;
+        if (state == 2)
+        {
+            self().monoFlow (samples, numSamples);
+            return;
+        }
+        if (state == 0)
+            return;
+
+        std::copy (samples, samples + numSamples, savedInputLeft.get());
+        self().monoFlow (samples, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            samples[i] = savedInputLeft[i] * bypassGain + samples[i] * processedGain;
+            stepCrossfade (state);
+        }
+    }
+
+    void prepare() override
+    {
+        if constexpr (Derived::clearsOnPrepare)
+            self().clear();
+
+        engaged = engageRequested;
+        transitionState = engaged ? 2 : 0;
+        processedGain = engaged ? 1.0f : 0.0f;
+        bypassGain = engaged ? 0.0f : 1.0f;
+
+        fadeLength = fadeLengthForRate (sampleRate);
+        fadeStep = 1.0f / (float) fadeLength;
+
+        self().prepareFixedSettings();
+        arrangeChannels (stereoOn);
+        self().prepareWorkingValues();
+        wetSmoother.target = (double) wetLevel;
+        drySmoother.target = (double) dryLevel;
+        self().update();
+    }
+
+    void process (float* left, float* right, int numSamples) override
+    {
+        switch (getNumInputChannels())
+        {
+            case 1:
+                if (! stereoOn)
+                {
+                    processMonoBlock (left, numSamples);
+                    std::copy (left, left + numSamples, right);
+                }
+                else
+                {
+                    std::copy (left, left + numSamples, right);
+                    processStereoBlock (left, right, numSamples);
+                }
+                break;
+            case 2:
+                processStereoBlock (left, right, numSamples);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Read-only views for tests and tools.
+    int getTransitionState() const noexcept { return transitionState; }
+    int getFadeLength() const noexcept { return fadeLength; }
+    float getReverbAmount() const noexcept { return reverbAmount; }
+    float getToneAmount() const noexcept { return toneAmount; }
+    bool isStereoOn() const noexcept { return stereoOn; }
+
+protected:
+    // Constructor tail shared by every model: default parameters (one arrangement
+    // notice, since lastArrangement starts true), then clear and reset. Called from
+    // the derived constructor once its members exist.
+    void initialiseModel()
+    {
+        for (int i = 0; i < NumParameters; ++i)
+            setParameter (i, getDefaultParameterValue (i));
+        self().clear();
+        self().reset();
+    }
+
+    // Start of the stereo flow of most models: switching StereoOn starts from silence.
+    void clearIfStereoChanged()
+    {
+        if (stereoOn != lastStereoOn)
+        {
+            lastStereoOn = stereoOn;
+            self().clear();
+        }
+    }
+
+    void arrangeChannels (bool newStereoOn)
+    {
+        stereoOn = newStereoOn;
+        if (getNumInputChannels() == 1)
+        {
+            stereoFromMono = newStereoOn;
+            if (stereoFromMono == lastArrangement)
+                return;
+            sendActionMessage (arrangementNotice());
+            lastArrangement = stereoFromMono;
+        }
+        else
+        {
+            lastArrangement = ! stereoFromMono;
+        }
+    }
+
+    // Signal flow of a model whose tank is not built yet: the dry level ramp only,
+    // the wet path silent (the wet ramp still runs on zeros).
+    void dryOnlyStereo (float* left, float* right, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double dryL = left[i], dryR = right[i], wetL = 0.0, wetR = 0.0;
+            drySmoother.processStereo (dryL, dryR);
+            wetSmoother.processStereo (wetL, wetR);
+            left[i] = (float) (wetL + dryL);
+            right[i] = (float) (wetR + dryR);
+        }
+    }
+
+    void dryOnlyMono (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double dry = samples[i], wet = 0.0;
+            drySmoother.processMono (dry);
+            wetSmoother.processMono (wet);
+            samples[i] = (float) (wet + dry);
+        }
+    }
+
+    bool engageRequested = false;
+    bool engaged = false;
+    bool stereoOn = false;
+    bool lastStereoOn = false;
+    float reverbAmount = 0.0f;
+    float toneAmount = 0.0f;
+    float dryLevel = 0.0f;
+    float wetLevel = 0.0f;
+    bool stereoFromMono = false;
+    bool lastArrangement = true;
+    int transitionState = 0;
+    int fadeLength = 2048;
+    float fadeStep = 1.0f / 2048.0f;
+    float processedGain = 0.0f;
+    float bypassGain = 1.0f;
+    std::unique_ptr<float[]> savedInputLeft, savedInputRight;
+    SmoothVolume wetSmoother, drySmoother;
+
+private:
+    Derived& self() noexcept { return static_cast<Derived&> (*this); }
+
+    static const juce::String& arrangementNotice()
+    {
+        static const juce::String text ("ModuleViewController arrangeModelInputsOutputs");
+        return text;
+    }
+
+    inline void stepCrossfade (int state) noexcept
+    {
+        if (state == 1)
+        {
+            if (processedGain < 1.0f)
+            {
+                processedGain += fadeStep;
+                bypassGain -= fadeStep;
+            }
+            else
+            {
+                processedGain = 1.0f;
+                bypassGain = 0.0f;
+                transitionState = 2;
+            }
+        }
+        else
+        {
+            if (bypassGain < 1.0f)
+            {
+                bypassGain += fadeStep;
+                processedGain -= fadeStep;
+            }
+            else
+            {
+                bypassGain = 1.0f;
+                processedGain = 0.0f;
+                transitionState = 0;
+            }
+        }
+    }
+};

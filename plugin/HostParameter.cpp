@@ -1,0 +1,40 @@
+#include "HostParameter.h"
+#include "PluginProcessor.h"
+
+HostParameter::HostParameter (AmbrelHX2710AudioProcessor& owner, int indexInProcessor)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { AmbrelHX2710AudioProcessor::parameterId (indexInProcessor), 1 },
+                                           AmbrelHX2710AudioProcessor::parameterId (indexInProcessor)),
+      processor (owner),
+      index (indexInProcessor)
+{
+}
+
+float HostParameter::getValue() const
+{
+    return processor.getParameter (index);
+}
+
+void HostParameter::setValue (float newValue)
+{
+    processor.setParameter (index, newValue);
+}
+
+float HostParameter::getDefaultValue() const
+{
+    return AmbrelHX2710AudioProcessor::defaultParameterValue (index);
+}
+
+juce::String HostParameter::getName (int maximumStringLength) const
+{
+    return AmbrelHX2710AudioProcessor::parameterId (index).substring (0, maximumStringLength);
+}
+
+juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const
+{
+    return AmbrelHX2710AudioProcessor::parameterTextForValue (index, normalisedValue).substring (0, maximumStringLength);
+}
+
+float HostParameter::getValueForText (const juce::String& text) const
+{
+    return AmbrelHX2710AudioProcessor::parameterValueForText (index, text);
+}

@@ -1,0 +1,26 @@
+// The host-facing parameter object of one of the seven host parameters. It owns no
+// value: every call routes to the processor's own parameter operations, so hosts,
+// the editor and programs all go through AmbrelHX2710AudioProcessor::setParameter.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class AmbrelHX2710AudioProcessor;
+
+class HostParameter final : public juce::AudioProcessorParameterWithID
+{
+public:
+    HostParameter (AmbrelHX2710AudioProcessor& owner, int indexInProcessor);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    juce::String getName (int maximumStringLength) const override;
+    juce::String getLabel() const override { return {}; }
+    juce::String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const juce::String& text) const override;
+
+private:
+    AmbrelHX2710AudioProcessor& processor;
+    const int index;
+};

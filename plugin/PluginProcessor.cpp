@@ -1,0 +1,560 @@
+#include "PluginProcessor.h"
+#include "HostParameter.h"
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* parameterIds[AmbrelHX2710AudioProcessor::numHostParameters] = {
+    "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel"
+};
+constexpr float parameterDefaults[AmbrelHX2710AudioProcessor::numHostParameters] = {
+    1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f
+};
+constexpr const char* modelNames[AmbrelHX2710AudioProcessor::numModels] = {
+    "Room", "Hall", "Plate", "Spring", "Shimmer"
+};
+
+bool isValidParameter (int index) noexcept
+{
+    return index >= 0 && index < AmbrelHX2710AudioProcessor::numHostParameters;
+}
+
+// Ramp and crossfade length for a sample rate.
+int16_t rampLengthForRate (double rate) noexcept
+{
+    return (int16_t) fadeLengthForRate (rate);
+}
+} // namespace
+
+//==============================================================================
+AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      models { &roomModel, &hallModel, &plateModel, &springModel, &shimmerModel }
+{
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        auto parameter = std::make_unique<HostParameter> (*this, i);
+        hostParameters[(size_t) i] = parameter.get();
+        addParameter (parameter.release());
+    }
+
+    for (auto& program : programs)
+    {
+        program.activeChannel.store (0, std::memory_order_relaxed);
+        for (int ch = 0; ch < ProgramSlot::numChannels; ++ch)
+        {
+            program.presetPath[ch] = "Init.krvp";
+            for (int i = 0; i < numHostParameters; ++i)
+                program.setValue (ch, i, getParameterDefaultValue (i));
+        }
+    }
+    for (int i = 0; i < numHostParameters; ++i)
+        currentValues[(size_t) i].store (getParameterDefaultValue (i), std::memory_order_relaxed);
+    currentProgram.store (0, std::memory_order_relaxed);
+}
+
+AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
+{
+    stopTimer();
+}
+
+const juce::String AmbrelHX2710AudioProcessor::getName() const
+{
+    return "Ambrel HX2710";
+}
+
+//==============================================================================
+void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
+{
+    rampLength = rampLengthForRate (sampleRate);
+    rampCounter = rampLength;
+
+    bufferCapacity = std::max (estimatedSamplesPerBlock, minimumBufferCapacity);
+    for (auto* buffer : { &dryBufferLeft, &dryBufferRight, &switchBufferLeft, &switchBufferRight })
+    {
+        buffer->reset();
+        buffer->reset (new float[(size_t) bufferCapacity]());
+    }
+
+    for (auto* model : models)
+    {
+        model->setSampleRate ((float) sampleRate);
+        model->setBlockSize (bufferCapacity);
+    }
+
+    resetProcessingState();
+}
+
+void AmbrelHX2710AudioProcessor::releaseResources()
+{
+    dryBufferLeft.reset();
+    dryBufferRight.reset();
+    switchBufferLeft.reset();
+    switchBufferRight.reset();
+    bufferCapacity = 0;
+}
+
+void AmbrelHX2710AudioProcessor::resetProcessingState()
+{
+    rampStep = 0.0f;
+    rampCounter = rampLength;
+    wasOn = getCurrentValue (onBypassIndex) > 0.0f;
+    rampTarget = rampGain = wasOn ? 1.0f : 0.0f;
+
+    selectedModel = activeModel = modelIndexForType (getCurrentValue (reverbTypeIndex));
+    switchFadeActive = false;
+    pendingModel.store (-1, std::memory_order_relaxed);
+    switchGain = 1.0f;
+    switchStep = 0.0f;
+
+    for (auto* model : models)
+        model->clearAndReset();
+
+    const auto setAll = [this] (int commonIndex, float value)
+    {
+        for (int m = 0; m < numModels; ++m)
+            models[(size_t) m]->setParameter (modelParameterIndex (m, commonIndex), value);
+    };
+
+    setAll (0, 1.0f);
+    lastStereoOn = getCurrentValue (stereoOnIndex) > 0.0f;
+    setAll (1, lastStereoOn ? 1.0f : 0.0f);
+    lastReverb = getCurrentValue (reverbIndex);
+    setAll (2, lastReverb);
+    lastTone = getCurrentValue (toneIndex);
+    setAll (3, lastTone);
+    lastWetLevel = getCurrentValue (wetLevelIndex);
+    setAll (5, lastWetLevel);
+    lastDryLevel = getCurrentValue (dryLevelIndex);
+    setAll (4, lastDryLevel);
+
+    for (auto* model : models)
+        model->prepare();
+    pendingModel.store (-1, std::memory_order_relaxed);
+}
+
+bool AmbrelHX2710AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    return (in == stereo && out == stereo) || (in == mono && out == stereo) || (in == mono && out == mono);
+}
+
+//==============================================================================
+void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    const int numIn = std::min (getTotalNumInputChannels(), numChannels);
+    const int numOut = std::min (getTotalNumOutputChannels(), numChannels);
+    if (numOut < 1 || numSamples <= 0)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = numOut >= 2 ? buffer.getWritePointer (1) : nullptr;
+
+    if (numIn <= 1 && numOut >= 2)
+        std::copy (left, left + numSamples, right);
+
+    if (bufferCapacity <= 0)
+        return; // not prepared: pass the input through
+
+    // Longer blocks than the buffers are processed in pieces.
+    for (int start = 0; start < numSamples; start += bufferCapacity)
+    {
+        const int n = std::min (bufferCapacity, numSamples - start);
+        processSegment (left + start, right != nullptr ? right + start : nullptr, n, numIn, numOut);
+    }
+}
+
+void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int numSamples, int numIn, int numOut)
+{
+    const float onValue = getCurrentValue (onBypassIndex);
+    const bool on = onValue > 0.0f;
+    if (on != wasOn)
+    {
+        wasOn = on;
+        if (on)
+            for (auto* model : models)
+                model->clear();
+    }
+
+    if (onValue == 0.0f && rampGain < 1e-15f)
+    {
+        if (numIn == 1 && numOut >= 2)
+            std::copy (left, left + numSamples, right); // every output beyond the input gets the left input
+        return;
+    }
+
+    const bool stereo = numOut >= 2;
+    std::copy (left, left + numSamples, dryBufferLeft.get());
+    if (stereo)
+        std::copy (right, right + numSamples, dryBufferRight.get());
+
+    takePendingSwitch();
+    const bool fading = switchFadeActive;
+    const int selected = selectedModel;
+
+    pushParameters (selected);
+
+    if (fading)
+    {
+        std::copy (left, left + numSamples, switchBufferLeft.get());
+        if (stereo)
+            std::copy (right, right + numSamples, switchBufferRight.get());
+    }
+
+    if (auto* model = getModel (activeModel))
+    {
+        if (stereo)
+            model->processStereoBlock (left, right, numSamples);
+        else
+            model->processMonoBlock (left, numSamples);
+    }
+
+    if (fading)
+    {
+        if (auto* model = getModel (selected))
+        {
+            if (stereo)
+                model->processStereoBlock (switchBufferLeft.get(), switchBufferRight.get(), numSamples);
+            else
+                model->processMonoBlock (switchBufferLeft.get(), numSamples);
+        }
+
+        const float* newLeft = switchBufferLeft.get();
+        const float* newRight = switchBufferRight.get();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (switchGain > 1e-15f)
+            {
+                switchGain += switchStep;
+                if (! (switchGain > 1e-15f))
+                {
+                    switchGain = 0.0f;
+                    switchFadeActive = false;
+                    activeModel = selected;
+                }
+            }
+            left[i] = (1.0f - switchGain) * newLeft[i] + switchGain * left[i];
+            if (stereo)
+                right[i] = (1.0f - switchGain) * newRight[i] + switchGain * right[i];
+        }
+    }
+
+    const float target = wasOn ? 1.0f : 0.0f;
+    if (target != rampTarget)
+    {
+        rampTarget = target;
+        rampCounter = 0;
+        rampStep = (target - rampGain) / (float) rampLength;
+    }
+
+    const float* dryLeft = dryBufferLeft.get();
+    const float* dryRight = dryBufferRight.get();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (rampCounter < rampLength)
+        {
+            ++rampCounter;
+            rampGain += rampStep;
+            if (rampGain > 1.0f)
+                rampGain = 1.0f;
+            else if (rampGain < 1e-15f)
+                rampGain = 0.0f;
+        }
+        left[i] = (1.0f - rampGain) * dryLeft[i] + rampGain * left[i];
+        if (stereo)
+            right[i] = (1.0f - rampGain) * dryRight[i] + rampGain * right[i];
+    }
+}
+
+void AmbrelHX2710AudioProcessor::pushParameters (int modelForChanges)
+{
+    const auto push = [this, modelForChanges] (int commonIndex, float value, auto& last)
+    {
+        for (int m = 0; m < numModels; ++m)
+            models[(size_t) m]->setParameter (modelParameterIndex (m, commonIndex), value);
+
+        using Last = std::remove_reference_t<decltype (last)>;
+        const Last asLast = (Last) value;
+        if (! (asLast == last))
+        {
+            if (auto* model = getModel (modelForChanges))
+                model->parameterChanged (modelParameterIndex (modelForChanges, commonIndex));
+            last = asLast;
+        }
+    };
+
+    push (1, getCurrentValue (stereoOnIndex) > 0.0f ? 1.0f : 0.0f, lastStereoOn);
+    push (2, getCurrentValue (reverbIndex), lastReverb);
+    push (3, getCurrentValue (toneIndex), lastTone);
+    push (5, getCurrentValue (wetLevelIndex), lastWetLevel);
+    push (4, getCurrentValue (dryLevelIndex), lastDryLevel);
+}
+
+void AmbrelHX2710AudioProcessor::takePendingSwitch()
+{
+    const int index = pendingModel.exchange (-1, std::memory_order_acquire);
+    if (index < 0 || index == selectedModel)
+        return;
+
+    if (switchFadeActive && index == activeModel)
+    {
+        // Back to the model that is still sounding: turn the running fade around
+        // instead of preparing that model while its tail plays.
+        std::swap (activeModel, selectedModel);
+        switchGain = 1.0f - switchGain;
+        switchStep = -1.0f / (float) rampLength;
+        return;
+    }
+
+    selectedModel = index;
+    switchGain = 1.0f;
+    switchStep = -1.0f / (float) rampLength;
+    if (auto* model = getModel (index))
+    {
+        model->clearAndReset();
+        model->prepare();
+    }
+    switchFadeActive = true;
+}
+
+void AmbrelHX2710AudioProcessor::timerCallback()
+{
+    pendingModel.store (modelIndexForType (getCurrentValue (reverbTypeIndex)), std::memory_order_release);
+    stopTimer();
+}
+
+ModuleModel* AmbrelHX2710AudioProcessor::getModel (int modelIndex) noexcept
+{
+    return modelIndex >= 0 && modelIndex < numModels ? models[(size_t) modelIndex] : nullptr;
+}
+
+int AmbrelHX2710AudioProcessor::modelParameterIndex (int modelIndex, int commonIndex) noexcept
+{
+    // The hall has an extra slot at index 1; its later indices are one higher.
+    return (modelIndex == 1 && commonIndex >= 1) ? commonIndex + 1 : commonIndex;
+}
+
+int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept
+{
+    return (int) std::ceil (4.0f * reverbType);
+}
+
+//==============================================================================
+juce::String AmbrelHX2710AudioProcessor::parameterId (int index)
+{
+    return isValidParameter (index) ? juce::String (parameterIds[index]) : juce::String();
+}
+
+float AmbrelHX2710AudioProcessor::defaultParameterValue (int index)
+{
+    return isValidParameter (index) ? parameterDefaults[index] : 0.0f;
+}
+
+juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float value)
+{
+    switch (index)
+    {
+        case onBypassIndex:
+        case stereoOnIndex:
+            return value == 0.0f ? "Off" : "On";
+        case reverbTypeIndex:
+            if (value <= 0.0f) return "Room";
+            if (value <= 0.25f) return "Hall";
+            if (value <= 0.5f) return "Plate";
+            if (value <= 0.75f) return "Spring";
+            return "Shimmer";
+        case reverbIndex:
+        case toneIndex:
+        case wetLevelIndex:
+        case dryLevelIndex:
+            return juce::String (std::abs (10.0f * value), 2);
+        default:
+            return {};
+    }
+}
+
+float AmbrelHX2710AudioProcessor::parameterValueForText (int index, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    switch (index)
+    {
+        case onBypassIndex:
+        case stereoOnIndex:
+            return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on") ? 0.0f : 1.0f;
+        case reverbTypeIndex:
+            for (int m = 0; m < numModels; ++m)
+                if (trimmed.equalsIgnoreCase (modelNames[m]))
+                    return (float) m / 4.0f;
+            return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue());
+        case reverbIndex:
+        case toneIndex:
+        case wetLevelIndex:
+        case dryLevelIndex:
+            return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue() / 10.0f);
+        default:
+            return 0.0f;
+    }
+}
+
+const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index)
+{
+    return parameterId (index);
+}
+
+float AmbrelHX2710AudioProcessor::getParameter (int index)
+{
+    if (! isValidParameter (index))
+        return 0.0f;
+    const auto& program = programs[(size_t) getCurrentProgram()];
+    return program.getValue (program.getActiveChannel(), index);
+}
+
+const juce::String AmbrelHX2710AudioProcessor::getParameterText (int index)
+{
+    return isValidParameter (index) ? parameterTextForValue (index, getParameter (index)) : juce::String();
+}
+
+float AmbrelHX2710AudioProcessor::getParameterDefaultValue (int index)
+{
+    return defaultParameterValue (index);
+}
+
+void AmbrelHX2710AudioProcessor::setParameter (int index, float value)
+{
+    // A non-finite value from a host would poison the tanks for good: ignore it.
+    if (! isValidParameter (index) || ! std::isfinite (value))
+        return;
+
+    value = juce::jlimit (0.0f, 1.0f, value);
+    auto& program = programs[(size_t) getCurrentProgram()];
+    program.setValue (program.getActiveChannel(), index, value);
+    currentValues[(size_t) index].store (value, std::memory_order_relaxed);
+    refreshControlsFlag.store (true, std::memory_order_relaxed);
+
+    if (index == reverbTypeIndex)
+        startTimer (50);
+}
+
+void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float value)
+{
+    if (isValidParameter (index))
+        hostParameters[(size_t) index]->setValueNotifyingHost (value);
+}
+
+//==============================================================================
+int AmbrelHX2710AudioProcessor::getCurrentProgram()
+{
+    return currentProgram.load (std::memory_order_relaxed);
+}
+
+void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= numProgramSlots)
+        return;
+
+    currentProgram.store (index, std::memory_order_relaxed);
+    const auto& program = programs[(size_t) index];
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        const float v = program.getValue (program.getActiveChannel(), i);
+        setParameter (i, v);
+        hostParameters[(size_t) i]->sendValueChangedMessageToListeners (v);
+    }
+    presetChangedFlag.store (true, std::memory_order_relaxed);
+    refreshControlsFlag.store (true, std::memory_order_relaxed);
+    refreshChannelFlag.store (true, std::memory_order_relaxed);
+}
+
+juce::File AmbrelHX2710AudioProcessor::getPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Halvik")
+        .getChildFile ("Presets")
+        .getChildFile ("AmbrelHX2710");
+}
+
+const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= numProgramSlots)
+        return {};
+    const auto& program = programs[(size_t) index];
+    // Stored paths may come from another platform: accept both separators.
+    const auto path = program.presetPath[program.getActiveChannel()].replaceCharacter ('\\', '/');
+    return getPresetFolder().getChildFile (path).getFileNameWithoutExtension();
+}
+
+juce::String AmbrelHX2710AudioProcessor::getCurrentPresetPath() const
+{
+    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
+    return program.presetPath[program.getActiveChannel()];
+}
+
+void AmbrelHX2710AudioProcessor::setCurrentPresetPath (const juce::String& path)
+{
+    auto& program = programs[(size_t) getCurrentProgram()];
+    program.presetPath[program.getActiveChannel()] = path;
+}
+
+juce::String AmbrelHX2710AudioProcessor::getChannelPresetPath (int channel) const
+{
+    if (channel < 0 || channel >= ProgramSlot::numChannels)
+        return {};
+    return programs[(size_t) currentProgram.load (std::memory_order_relaxed)].presetPath[channel];
+}
+
+void AmbrelHX2710AudioProcessor::copyChannel (int from, int to)
+{
+    if (from < 0 || from >= ProgramSlot::numChannels || to < 0 || to >= ProgramSlot::numChannels)
+        return;
+    auto& program = programs[(size_t) getCurrentProgram()];
+    for (int i = 0; i < numHostParameters; ++i)
+        program.setValue (to, i, program.getValue (from, i));
+}
+
+void AmbrelHX2710AudioProcessor::switchChannel (int channel)
+{
+    if (channel < 0 || channel >= ProgramSlot::numChannels)
+        return;
+    programs[(size_t) getCurrentProgram()].activeChannel.store (channel, std::memory_order_relaxed);
+    for (int i = 0; i < numHostParameters; ++i)
+        setParameterNotifyingHost (i, getParameter (i));
+    presetChangedFlag.store (true, std::memory_order_relaxed);
+    refreshControlsFlag.store (true, std::memory_order_relaxed);
+    updateHostDisplay();
+}
+
+//==============================================================================
+void AmbrelHX2710AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void AmbrelHX2710AudioProcessor::setStateInformation (const void*, int) {}
+void AmbrelHX2710AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&) {}
+void AmbrelHX2710AudioProcessor::setCurrentProgramStateInformation (const void*, int) {}
+
+const juce::String AmbrelHX2710AudioProcessor::getInputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+const juce::String AmbrelHX2710AudioProcessor::getOutputChannelName (int channelIndex) const
+{
+    return juce::String (channelIndex + 1);
+}
+
+juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new AmbrelHX2710AudioProcessor();
+}

@@ -1,0 +1,171 @@
+// The plug-in's audio processor: seven host parameters, five reverb models held by
+// value, the debounced algorithm switch with its crossfade, the on/off ramp, and the
+// twelve programs with A/B channels.
+//
+// Threads: processBlock runs on the audio thread; the timer, programs, state and the
+// editor on the message thread; hosts may call setParameter from either. Live values,
+// program values, refresh flags and the model-switch hand-over are atomics. The timer
+// only posts the newly selected model; the audio thread prepares it at the start of
+// its next block, so a model is never prepared while it is running.
+#pragma once
+
+#include "ConcertHallReverb.h"
+#include "PlateReverb3.h"
+#include "ProgramSlot.h"
+#include "RoomReverb.h"
+#include "ShimmerReverb.h"
+#include "SpringReverb.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class HostParameter;
+
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor, public juce::Timer
+{
+public:
+    static constexpr int numHostParameters = 7;
+    static constexpr int numProgramSlots = 12;
+    static constexpr int numModels = 5;
+    static constexpr int minimumBufferCapacity = 16384;
+
+    enum ParameterIndex
+    {
+        onBypassIndex = 0,
+        reverbTypeIndex,
+        stereoOnIndex,
+        reverbIndex,
+        toneIndex,
+        wetLevelIndex,
+        dryLevelIndex
+    };
+
+    AmbrelHX2710AudioProcessor();
+    ~AmbrelHX2710AudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool silenceInProducesSilenceOut() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    // Parameter operations by index (0..6). Out-of-range indices are ignored and read
+    // as 0.0 / empty text.
+    int getNumParameters() override { return numHostParameters; }
+    const juce::String getParameterName (int index) override;
+    float getParameter (int index) override;
+    const juce::String getParameterText (int index) override;
+    float getParameterDefaultValue (int index) override;
+    void setParameter (int index, float value) override;
+    // setParameter, then tells the host (and the processor's listeners).
+    void setParameterNotifyingHost (int index, float value);
+
+    static juce::String parameterTextForValue (int index, float value);
+    static float parameterValueForText (int index, const juce::String& text);
+    static float defaultParameterValue (int index);
+    static juce::String parameterId (int index);
+    // Model index selected by a reverbType value: ceilf(4 * value).
+    static int modelIndexForType (float reverbType) noexcept;
+
+    //==============================================================================
+    int getNumPrograms() override { return numProgramSlots; }
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    juce::String getCurrentPresetPath() const;
+    void setCurrentPresetPath (const juce::String& path);
+    juce::String getChannelPresetPath (int channel) const;
+    void copyChannel (int from, int to);
+    // The editor's A/B switch: activates channel ch of the current program and pushes
+    // its values to the host.
+    void switchChannel (int channel);
+    ProgramSlot& getProgram (int index) { return programs[(size_t) index]; }
+    // <documents>/Halvik/Presets/AmbrelHX2710
+    static juce::File getPresetFolder();
+
+    //==============================================================================
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+
+    //==============================================================================
+    // Algorithm switch, 50 ms after the last reverbType change (message thread).
+    void timerCallback() override;
+    // Clears all models, pushes the live values into them and prepares them; no fade.
+    void resetProcessingState();
+
+    // Live value of a host parameter as the audio path sees it.
+    float getCurrentValue (int index) const noexcept { return currentValues[(size_t) index].load (std::memory_order_relaxed); }
+    ModuleModel* getModel (int modelIndex) noexcept;
+    int getActiveModelIndex() const noexcept { return activeModel; }
+    int getSelectedModelIndex() const noexcept { return selectedModel; }
+    bool isSwitchFadeActive() const noexcept { return switchFadeActive; }
+    int getRampLength() const noexcept { return rampLength; }
+    float getRampGain() const noexcept { return rampGain; }
+    int getBufferCapacity() const noexcept { return bufferCapacity; }
+
+    // Requests to the editor's refresh timer; set here and by the editor, cleared by the editor.
+    std::atomic<bool> presetChangedFlag { false };
+    std::atomic<bool> refreshControlsFlag { false };
+    std::atomic<bool> refreshChannelFlag { false };
+
+private:
+    void processSegment (float* left, float* right, int numSamples, int numIn, int numOut);
+    void pushParameters (int modelForChanges);
+    void takePendingSwitch();
+    static int modelParameterIndex (int modelIndex, int commonIndex) noexcept;
+
+    std::array<std::atomic<float>, numHostParameters> currentValues;
+
+    RoomReverb roomModel;
+    ConcertHallReverb hallModel;
+    PlateReverb3 plateModel;
+    SpringReverb springModel;
+    ShimmerReverb shimmerModel;
+    std::array<ModuleModel*, numModels> models;
+
+    std::array<HostParameter*, numHostParameters> hostParameters {};
+
+    bool wasOn = true;
+    std::unique_ptr<float[]> dryBufferLeft, dryBufferRight, switchBufferLeft, switchBufferRight;
+    int16_t rampCounter = 2048;
+    int16_t rampLength = 2048;
+    float rampStep = 0.0f;
+    float rampGain = 1.0f;
+    float rampTarget = 1.0f;
+    int activeModel = 0;
+    int selectedModel = 0;
+    bool switchFadeActive = false;
+    float switchGain = 1.0f;
+    float switchStep = 0.0f;
+    // Model index posted by the timer for the audio thread; -1 when none.
+    std::atomic<int> pendingModel { -1 };
+    bool lastStereoOn = false;
+    float lastReverb = 0.5f, lastTone = 0.5f, lastWetLevel = 0.5f, lastDryLevel = 0.5f;
+    int bufferCapacity = 0;
+
+    std::array<ProgramSlot, numProgramSlots> programs;
+    std::atomic<int> currentProgram { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmbrelHX2710AudioProcessor)
+};

@@ -1,0 +1,4 @@
+set(AMBREL_TEST_SOURCES
+    framework/ReverbModelTests.cpp
+    plugin/ProcessorTests.cpp
+    plugin/ProgramTests.cpp)
