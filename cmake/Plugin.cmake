@@ -44,6 +44,7 @@ target_sources(AmbrelHX2710 PRIVATE
     dsp/models/ShimmerReverb.cpp
     plugin/HostParameter.cpp
     plugin/PluginProcessor.cpp
+    plugin/PluginState.cpp
     plugin/ProgramSlot.cpp)
 
 target_include_directories(AmbrelHX2710 PUBLIC

@@ -533,12 +533,6 @@ void AmbrelHX2710AudioProcessor::switchChannel (int channel)
     updateHostDisplay();
 }
 
-//==============================================================================
-void AmbrelHX2710AudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void AmbrelHX2710AudioProcessor::setStateInformation (const void*, int) {}
-void AmbrelHX2710AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock&) {}
-void AmbrelHX2710AudioProcessor::setCurrentProgramStateInformation (const void*, int) {}
-
 const juce::String AmbrelHX2710AudioProcessor::getInputChannelName (int channelIndex) const
 {
     return juce::String (channelIndex + 1);

@@ -103,6 +103,10 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
+    // Patch document operations (host state and preset files) are declared here.
+    // -- patch document begin --
+    // -- patch document end --
+
     const juce::String getInputChannelName (int channelIndex) const override;
     const juce::String getOutputChannelName (int channelIndex) const override;
     bool isInputChannelStereoPair (int) const override { return true; }
