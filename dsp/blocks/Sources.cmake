@@ -1,0 +1,3 @@
+# Building blocks of the reverb models (no framework dependency).
+set(AMBREL_BLOCK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DelayLineS.cpp)

@@ -1,0 +1,4 @@
+# Building-block tests (no JUCE), paths relative to tests/.
+set(AMBREL_BLOCK_TEST_SOURCES
+    blocks/DelayLineSTests.cpp
+    blocks/LengthHelpersTests.cpp)
