@@ -1,3 +1,5 @@
 # Building blocks of the reverb models (no framework dependency).
 set(AMBREL_BLOCK_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/DelayLineS.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/DelayingAllpassFilterS.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DelayLineS.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ModDelayingAllpassFilterS.cpp)

@@ -1,4 +1,6 @@
 # Building-block tests (no JUCE), paths relative to tests/.
 set(AMBREL_BLOCK_TEST_SOURCES
+    blocks/DelayingAllpassFilterSTests.cpp
     blocks/DelayLineSTests.cpp
-    blocks/LengthHelpersTests.cpp)
+    blocks/LengthHelpersTests.cpp
+    blocks/ModDelayingAllpassFilterSTests.cpp)

@@ -1,0 +1,86 @@
+// Schroeder allpass section whose delayed value is read at a fractional position
+// moved by a modulation signal in [0, 1] (linear interpolation): the read sits
+// depth * m samples behind the write position. Separate left and right buffers of w
+// (doubles), one shared write position. Not a ModuleBase: the process calls are
+// plain member functions taking the modulation value. setLengthAndDepth allocates
+// (preparation path); clear and the process calls are for the audio thread.
+#pragma once
+
+#include "DspBase.h"
+#include <cmath>
+#include <memory>
+
+class ModDelayingAllpassFilterS final : public DspBase
+{
+public:
+    ModDelayingAllpassFilterS();
+    ~ModDelayingAllpassFilterS() override;
+
+    void clear() override;
+
+    // Reallocates both buffers to n zeroed samples; depth (samples) must stay below n.
+    // The write position restarts at 0 only when it no longer fits.
+    void setLengthAndDepth (int n, int newDepth);
+
+    void setCoefficient (float g) noexcept { coefficient = g; }
+
+    // modulation is clamped to [0, 1]; 0 reads w from length samples ago.
+    inline void processMono (double& sample, float modulation) noexcept
+    {
+        processChannel (bufferLeft.get(), sample, modulation);
+        advance();
+    }
+
+    // Both channels read and write at the same write position, left first.
+    inline void processStereo (double& left, double& right, float modulationLeft, float modulationRight) noexcept
+    {
+        processChannel (bufferLeft.get(), left, modulationLeft);
+        processChannel (bufferRight.get(), right, modulationRight);
+        advance();
+    }
+
+    std::unique_ptr<double[]> bufferLeft, bufferRight; // internal signal w per channel
+    double delayed = 0.0;     // interpolated w of the channel processed last
+    double lastOutput = 0.0;  // y of the channel processed last
+    int length = 0;           // buffer length in samples
+    int writeIndex = 0;       // 0 <= writeIndex < length
+    float readPosition = 0.0f; // fractional read position of the channel processed last
+    float coefficient = 0.0f; // g
+    int depth = 0;            // largest modulation distance in samples
+
+private:
+    inline void processChannel (double* buffer, double& x, float m) noexcept
+    {
+        if (m > 1.0f)
+            m = 1.0f;
+        if (m < 0.0f)
+            m = 0.0f;
+
+        // Position math in single precision. fmodf only changes values outside
+        // [0, length), so it is skipped for the ordinary case with the same result.
+        const float lengthAsFloat = (float) length;
+        float p = (float) writeIndex - (float) depth * m;
+        if (p < 0.0f)
+            p += lengthAsFloat;
+        if (! (p >= 0.0f && p < lengthAsFloat))
+            p = std::fmod (p, lengthAsFloat);
+        readPosition = p;
+
+        const int i = (int) std::floor (p);
+        const double f = (double) (p - (float) i);
+        int next = i + 1;
+        if (next >= length)
+            next = 0;
+
+        const double g = coefficient;
+        delayed = (1.0 - f) * buffer[i] + f * buffer[next];
+        buffer[writeIndex] = x - g * delayed;
+        x = lastOutput = g * buffer[writeIndex] + delayed;
+    }
+
+    inline void advance() noexcept
+    {
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
+};
