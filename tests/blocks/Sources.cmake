@@ -1,6 +1,8 @@
 # Building-block tests (no JUCE), paths relative to tests/.
 set(AMBREL_BLOCK_TEST_SOURCES
+    blocks/BiquadFilterTests.cpp
     blocks/DelayingAllpassFilterSTests.cpp
     blocks/DelayLineSTests.cpp
     blocks/LengthHelpersTests.cpp
-    blocks/ModDelayingAllpassFilterSTests.cpp)
+    blocks/ModDelayingAllpassFilterSTests.cpp
+    blocks/OnePoleTests.cpp)
