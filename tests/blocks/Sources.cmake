@@ -1,8 +1,10 @@
 # Building-block tests (no JUCE), paths relative to tests/.
 set(AMBREL_BLOCK_TEST_SOURCES
     blocks/BiquadFilterTests.cpp
+    blocks/CrossoverFiltersTests.cpp
     blocks/DelayingAllpassFilterSTests.cpp
     blocks/DelayLineSTests.cpp
     blocks/LengthHelpersTests.cpp
+    blocks/LP4k2_6PTests.cpp
     blocks/ModDelayingAllpassFilterSTests.cpp
     blocks/OnePoleTests.cpp)
