@@ -7,4 +7,5 @@ set(AMBREL_BLOCK_TEST_SOURCES
     blocks/LengthHelpersTests.cpp
     blocks/LP4k2_6PTests.cpp
     blocks/ModDelayingAllpassFilterSTests.cpp
-    blocks/OnePoleTests.cpp)
+    blocks/OnePoleTests.cpp
+    blocks/WavetableOscTests.cpp)
