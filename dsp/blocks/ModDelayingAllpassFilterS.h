@@ -66,7 +66,7 @@ private:
             p = std::fmod (p, lengthAsFloat);
         readPosition = p;
 
-        const int i = (int) std::floor (p);
+        const int i = (int) p; // p >= 0 here, so truncation is floorf
         const double f = (double) (p - (float) i);
         int next = i + 1;
         if (next >= length)

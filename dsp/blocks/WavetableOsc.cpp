@@ -1,5 +1,6 @@
 #include "WavetableOsc.h"
 #include "FadeLength.h"
+#include <cmath>
 
 OscBaseClass::OscBaseClass()
 {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "DspBase.h"
-#include <cmath>
 #include <memory>
 
 class OscBaseClass : public DspBase
@@ -65,7 +64,7 @@ protected:
 inline float wavetableTick (const float* table, float& phase, float step) noexcept
 {
     const float a = phase;
-    const int i = (int) std::floor (a);
+    const int i = (int) a; // 0 <= phase, so truncation is floor
     const float frac = a - (float) i;
 
     float next = a + step;
