@@ -1,4 +1,6 @@
 set(AMBREL_TEST_SOURCES
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
-    plugin/ProgramTests.cpp)
+    plugin/ProgramTests.cpp
+    models/RoomReverbTests.cpp
+    tools/RenderTests.cpp)

@@ -1,9 +1,19 @@
-// Room algorithm.
-// Its tank is not built yet: the wet path is silent and only the dry level ramp
-// runs, with the common parameter set, engage crossfade and start-up order.
+// Room algorithm. The input is high-passed at 100 Hz, low-passed at 6 kHz and
+// diffused by four short allpasses; a pre-delay line serves as the source of early
+// reflection taps. A loop of four tank stages follows (modulated allpass, allpass,
+// 40 Hz high-pass, tone blend with a 1000 Hz low-pass, delay line), the fourth
+// feeding back into the first. The wet signal is a weighted sum of eight taps.
+// Three flows: stereo (StereoOn off), mono to stereo (StereoOn on) and mono.
+// Buffers are allocated in setSampleRate only; the flows run on the audio thread.
 #pragma once
 
+#include "DelayLineS.h"
+#include "DelayingAllpassFilterS.h"
+#include "ModDelayingAllpassFilterS.h"
+#include "OnePole.h"
 #include "ReverbModel.h"
+#include "WavetableOsc.h"
+#include <array>
 
 class RoomReverb final : public ReverbModel<RoomReverb>
 {
@@ -15,6 +25,15 @@ public:
     void reset() override;
     void update() override;
 
+    // Lengths and taps as scaled for the current sample rate (tests, tools).
+    struct Lengths
+    {
+        int diffuserLeft[4], diffuserRight[4], tankModAllpass[4], tankAllpass[4], preDelay, tankDelay[4];
+        int tankTapsLeft[4], tankTapsRight[4], earlyTapsLeft[4], earlyTapsRight[4], depth;
+    };
+    Lengths getLengths() const noexcept;
+    float getToneCurrent() const noexcept { return toneCurrent; }
+
 private:
     friend class ReverbModel<RoomReverb>;
     static constexpr bool clearsOnPrepare = true;
@@ -22,12 +41,38 @@ private:
     void applyReverb (float v) { reverbAmount = taper (v) * 0.99f; }
     void applyTone (float v) { toneAmount = taper (v); }
     void toneChanged() {}
-    void prepareFixedSettings() {}
-    void prepareWorkingValues() {}
-    void stereoFlow (float* left, float* right, int numSamples)
-    {
-        clearIfStereoChanged();
-        dryOnlyStereo (left, right, numSamples);
-    }
-    void monoFlow (float* samples, int numSamples) { dryOnlyMono (samples, numSamples); }
+    void prepareFixedSettings();
+    void prepareWorkingValues() { toneCurrent = toneAmount; }
+    void stereoFlow (float* left, float* right, int numSamples);
+    void monoFlow (float* samples, int numSamples);
+
+    void processStereoPath (float* left, float* right, int numSamples);
+    void processMonoToStereoPath (float* left, float* right, int numSamples);
+
+    // Every filter, allpass and delay line; the oscillators apart.
+    std::array<DspBase*, 31> blocks() noexcept;
+    std::array<OscBaseClass*, 4> oscillators() noexcept;
+
+    // Tone glide and the four modulation values of one sample; returns t.
+    inline double preamble (float m[4]) noexcept;
+    inline double wetSum (const int early[4], const int tank[4]) const noexcept;
+
+    OnePoleV2 inputHighpass, inputLowpass;
+    DelayingAllpassFilterS diffuserLeft1, diffuserLeft2, diffuserLeft3, diffuserLeft4;
+    DelayingAllpassFilterS diffuserRight1, diffuserRight2, diffuserRight3, diffuserRight4;
+    ModDelayingAllpassFilterS tankModAllpass1, tankModAllpass2, tankModAllpass3, tankModAllpass4;
+    DelayingAllpassFilterS tankAllpass1, tankAllpass2, tankAllpass3, tankAllpass4;
+    DelayLineS preDelay;
+    DelayLineS tankDelay1, tankDelay2, tankDelay3, tankDelay4;
+    OnePoleV2 tankLowpass1, tankLowpass2, tankLowpass3, tankLowpass4;
+    OnePoleV2 tankHighpass1, tankHighpass2, tankHighpass3, tankHighpass4;
+    float toneSmoothing = 0.0f;
+    float toneCurrent = 0.0f;
+    WavetableCosOsc modOsc1;
+    WavetableSineOsc modOsc2;
+    WavetableCosOsc modOsc3;
+    WavetableSineOsc modOsc4;
+    int tankTapsLeft[4] {}, tankTapsRight[4] {}, earlyTapsLeft[4] {}, earlyTapsRight[4] {};
+    int modulationDepth = 40;
+    double feedbackLeft = 0.0, feedbackRight = 0.0;
 };

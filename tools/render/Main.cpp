@@ -1,0 +1,184 @@
+// ambrel-render: runs audio files through the Ambrel HX2710 processor offline.
+#include "AudioFiles.h"
+#include "DemoClip.h"
+#include "OfflineRenderer.h"
+#include "RenderOptions.h"
+#include "SignalStats.h"
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+// Algorithms whose tank is built; the demo renders each of them.
+const char* const demoAlgorithms[] = { "room" };
+
+// A progress bar on stderr, shown only on a terminal and once a render has taken
+// more than a second.
+class ProgressBar
+{
+public:
+    explicit ProgressBar (juce::String labelText) : label (std::move (labelText)), enabled (isatty (STDERR_FILENO) != 0) {}
+    ~ProgressBar()
+    {
+        if (shown)
+            std::fprintf (stderr, "\r%-60s\r", "");
+    }
+
+    void operator() (double fraction)
+    {
+        if (! enabled)
+            return;
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (now - started < 1000.0 || now - lastDrawn < 100.0)
+            return;
+        lastDrawn = now;
+        shown = true;
+        const int filled = (int) (fraction * 30.0);
+        std::fprintf (stderr, "\r%s [%s%s] %3d%%", label.toRawUTF8(), juce::String::repeatedString ("#", filled).toRawUTF8(),
+                      juce::String::repeatedString (".", 30 - filled).toRawUTF8(), (int) (fraction * 100.0));
+        std::fflush (stderr);
+    }
+
+private:
+    juce::String label;
+    bool enabled;
+    bool shown = false;
+    double started = juce::Time::getMillisecondCounterHiRes();
+    double lastDrawn = 0.0;
+};
+
+int fail (int code, const juce::String& message)
+{
+    std::fprintf (stderr, "ambrel-render: error: %s\n", message.toRawUTF8());
+    return code;
+}
+
+void applyOptions (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
+{
+    using P = AmbrelHX2710AudioProcessor;
+    const auto set = [&processor] (int index, const std::optional<float>& value)
+    {
+        if (value)
+            offline::setHostParameter (processor, index, *value);
+    };
+    set (P::reverbTypeIndex, o.reverbType);
+    set (P::stereoOnIndex, o.stereoOn);
+    set (P::reverbIndex, o.reverb);
+    set (P::toneIndex, o.tone);
+    set (P::wetLevelIndex, o.wetLevel);
+    set (P::dryLevelIndex, o.dryLevel);
+    if (o.effectOff)
+        offline::setHostParameter (processor, P::onBypassIndex, 0.0f);
+}
+
+juce::String summary (const juce::AudioBuffer<float>& out, int tailStart, double rate)
+{
+    const auto t60 = signal_stats::decayTime60 (out, tailStart, rate);
+    return "peak " + juce::String (signal_stats::toDecibels (signal_stats::peak (out)), 1) + " dBFS, RMS "
+           + juce::String (signal_stats::toDecibels (signal_stats::rms (out)), 1) + " dBFS, tail T60 "
+           + (t60 ? juce::String (*t60, 2) + " s" : juce::String ("n/a"));
+}
+
+int renderDemo (const RenderOptions& o)
+{
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (o.demoFolder);
+    if (! folder.createDirectory())
+        return fail (exitRenderFailed, "cannot create folder " + folder.getFullPathName());
+
+    const auto clip = demo_clip::make();
+    const int tail = (int) (o.tailSeconds * demo_clip::sampleRate);
+    for (const char* algorithm : demoAlgorithms)
+    {
+        AmbrelHX2710AudioProcessor processor;
+        offline::setHostParameter (processor, AmbrelHX2710AudioProcessor::reverbTypeIndex, *reverbTypeForAlgorithm (algorithm));
+        applyOptions (processor, o);
+
+        ProgressBar progress (algorithm);
+        offline::RenderRequest request;
+        request.sampleRate = demo_clip::sampleRate;
+        request.blockSize = o.blockSize;
+        request.tailSamples = tail;
+        request.progress = std::ref (progress);
+        const auto out = offline::render (processor, clip, request);
+
+        const auto file = folder.getChildFile (juce::String ("demo-") + algorithm + ".wav");
+        const auto error = audio_files::writeWav (file, out, demo_clip::sampleRate, o.bits);
+        if (error.isNotEmpty())
+            return fail (exitRenderFailed, error);
+        std::printf ("%s: %s\n", file.getFullPathName().toRawUTF8(), summary (out, clip.getNumSamples(), demo_clip::sampleRate).toRawUTF8());
+    }
+    return exitOk;
+}
+
+int run (const juce::StringArray& args)
+{
+    const auto parsed = parseRenderArguments (args);
+    if (parsed.exitCode != exitOk)
+    {
+        std::fprintf (stderr, "ambrel-render: error: %s\nTry 'ambrel-render --help'.\n", parsed.error.toRawUTF8());
+        return parsed.exitCode;
+    }
+    const auto& o = parsed.options;
+    if (o.help)
+    {
+        std::printf ("%s", renderUsage().toRawUTF8());
+        return exitOk;
+    }
+    if (o.demoFolder.isNotEmpty())
+        return renderDemo (o);
+    if (o.presetPath.isNotEmpty() || o.savePresetPath.isNotEmpty() || o.printState)
+        return fail (exitUsage, "preset options are not available in this build");
+
+    AmbrelHX2710AudioProcessor processor;
+    applyOptions (processor, o);
+
+    juce::AudioBuffer<float> input;
+    double rate = 0.0;
+    int tail = 0;
+    if (o.impulseSeconds)
+    {
+        rate = *o.impulseRate;
+        input.setSize (1, (int) std::ceil (*o.impulseSeconds * rate));
+        input.clear();
+        input.setSample (0, 0, 1.0f);
+    }
+    else
+    {
+        auto loaded = audio_files::read (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputPath));
+        if (loaded.error.isNotEmpty())
+            return fail (exitBadInput, loaded.error);
+        input = std::move (loaded.buffer);
+        rate = loaded.sampleRate;
+        tail = (int) std::ceil (o.tailSeconds * rate);
+    }
+
+    ProgressBar progress ("rendering");
+    offline::RenderRequest request;
+    request.sampleRate = rate;
+    request.blockSize = o.blockSize;
+    request.monoOut = o.monoOut;
+    request.tailSamples = tail;
+    request.progress = std::ref (progress);
+    if (o.monoOut && input.getNumChannels() != 1)
+        return fail (exitUsage, "--mono-out needs a mono input");
+    const auto out = offline::render (processor, input, request);
+
+    const auto error = audio_files::writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputPath), out, rate, o.bits);
+    if (error.isNotEmpty())
+        return fail (exitRenderFailed, error);
+    return exitOk;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::MessageManager::getInstance();
+    const int result = run (args);
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+    return result;
+}

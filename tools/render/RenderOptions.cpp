@@ -1,0 +1,208 @@
+#include "RenderOptions.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+const char* const algorithmNames[] = { "room", "hall", "plate", "spring", "shimmer" };
+
+bool parseNumber (const juce::String& text, double& out)
+{
+    const auto t = text.trim();
+    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
+        return false;
+    out = t.getDoubleValue();
+    return std::isfinite (out);
+}
+} // namespace
+
+std::optional<float> reverbTypeForAlgorithm (const juce::String& name)
+{
+    for (int i = 0; i < 5; ++i)
+        if (name.equalsIgnoreCase (algorithmNames[i]))
+            return (float) i / 4.0f;
+    return std::nullopt;
+}
+
+juce::String renderUsage()
+{
+    return "Usage: ambrel-render [options] INPUT OUTPUT\n"
+           "       ambrel-render [options] --impulse SECONDS --rate HZ OUTPUT\n"
+           "       ambrel-render --demo DIR\n"
+           "\n"
+           "Runs an audio file (WAV or AIFF, mono or stereo, 22050 to 192000 Hz) through the\n"
+           "Ambrel HX2710 processor and writes a WAV file at the input's rate. Mono input gives\n"
+           "stereo output, as a host runs the plug-in.\n"
+           "\n"
+           "Options:\n"
+           "  --algorithm NAME     room, hall, plate, spring or shimmer (default room)\n"
+           "  --reverb V           reverb amount, 0..1 (default 0.5)\n"
+           "  --tone V             tone, 0..1 (default 0.5)\n"
+           "  --wet V              wet level, 0..1 (default 0.5)\n"
+           "  --dry V              dry level, 0..1 (default 0.5)\n"
+           "  --stereo on|off      stereo processing of the wet path (default off)\n"
+           "  --off                switch the effect off (output equals input)\n"
+           "  --mono-out           mono input to mono output\n"
+           "  --block N            block size in samples, 1..65536 (default 512)\n"
+           "  --tail SECONDS       silence appended so the tail rings out, 0..60 (default 3)\n"
+           "  --bits 16|24|32      output sample format; 32 is float (default 32)\n"
+           "  --impulse SECONDS    render the impulse response (needs --rate) instead of INPUT\n"
+           "  --rate HZ            sample rate of the impulse render, 22050..192000\n"
+           "  --preset FILE.krvp   apply a preset file; options after it override its values\n"
+           "  --save-preset FILE   write the resulting settings as a preset file\n"
+           "  --print-state        print the seven parameters as 'id value' lines; without\n"
+           "                       INPUT and OUTPUT it prints and exits\n"
+           "  --demo DIR           render the built-in demo clip through every algorithm into DIR\n"
+           "  --help               show this text\n"
+           "\n"
+           "Exit status: 0 ok, 1 output not written, 2 usage error, 3 unreadable input or preset,\n"
+           "4 preset of another product.\n";
+}
+
+ParseResult parseRenderArguments (const juce::StringArray& args)
+{
+    ParseResult result;
+    auto& o = result.options;
+    juce::StringArray positional;
+    bool presetSeen = false;
+
+    const auto fail = [&result] (const juce::String& message)
+    {
+        result.exitCode = exitUsage;
+        result.error = message;
+        return result;
+    };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto arg = args[i];
+        const auto needValue = [&] (juce::String& value) -> bool
+        {
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+
+        if (arg == "--help" || arg == "-h")
+        {
+            o.help = true;
+            continue;
+        }
+        if (arg == "--off") { o.effectOff = true; if (presetSeen) o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::onBypassIndex, 0.0f }); continue; }
+        if (arg == "--mono-out") { o.monoOut = true; continue; }
+        if (arg == "--print-state") { o.printState = true; continue; }
+
+        if (! arg.startsWith ("--"))
+        {
+            positional.add (arg);
+            continue;
+        }
+
+        juce::String value;
+        if (! needValue (value))
+            return fail ("option " + arg + " needs a value");
+
+        const auto unitValue = [&] (int index, std::optional<float>& field) -> bool
+        {
+            double v = 0.0;
+            if (! parseNumber (value, v) || v < 0.0 || v > 1.0)
+                return false;
+            field = (float) v;
+            if (presetSeen)
+                o.overridesAfterPreset.add ({ index, (float) v });
+            return true;
+        };
+
+        double number = 0.0;
+        if (arg == "--algorithm")
+        {
+            o.reverbType = reverbTypeForAlgorithm (value);
+            if (! o.reverbType)
+                return fail ("unknown algorithm '" + value + "' (room, hall, plate, spring or shimmer)");
+            if (presetSeen)
+                o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::reverbTypeIndex, *o.reverbType });
+        }
+        else if (arg == "--reverb") { if (! unitValue (AmbrelHX2710AudioProcessor::reverbIndex, o.reverb)) return fail ("--reverb needs a value from 0 to 1"); }
+        else if (arg == "--tone") { if (! unitValue (AmbrelHX2710AudioProcessor::toneIndex, o.tone)) return fail ("--tone needs a value from 0 to 1"); }
+        else if (arg == "--wet") { if (! unitValue (AmbrelHX2710AudioProcessor::wetLevelIndex, o.wetLevel)) return fail ("--wet needs a value from 0 to 1"); }
+        else if (arg == "--dry") { if (! unitValue (AmbrelHX2710AudioProcessor::dryLevelIndex, o.dryLevel)) return fail ("--dry needs a value from 0 to 1"); }
+        else if (arg == "--stereo")
+        {
+            if (value != "on" && value != "off")
+                return fail ("--stereo needs 'on' or 'off'");
+            o.stereoOn = value == "on" ? 1.0f : 0.0f;
+            if (presetSeen)
+                o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::stereoOnIndex, *o.stereoOn });
+        }
+        else if (arg == "--block")
+        {
+            if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
+                return fail ("--block needs a whole number from 1 to 65536");
+            o.blockSize = (int) number;
+        }
+        else if (arg == "--tail")
+        {
+            if (! parseNumber (value, number) || number < 0 || number > 60)
+                return fail ("--tail needs seconds from 0 to 60");
+            o.tailSeconds = number;
+        }
+        else if (arg == "--bits")
+        {
+            if (value != "16" && value != "24" && value != "32")
+                return fail ("--bits needs 16, 24 or 32");
+            o.bits = value.getIntValue();
+        }
+        else if (arg == "--impulse")
+        {
+            if (! parseNumber (value, number) || number <= 0 || number > 120)
+                return fail ("--impulse needs seconds greater than 0, at most 120");
+            o.impulseSeconds = number;
+        }
+        else if (arg == "--rate")
+        {
+            if (! parseNumber (value, number) || number < 22050 || number > 192000)
+                return fail ("--rate needs a sample rate from 22050 to 192000 Hz");
+            o.impulseRate = number;
+        }
+        else if (arg == "--demo") o.demoFolder = value;
+        else if (arg == "--preset")
+        {
+            if (presetSeen)
+                return fail ("--preset may be given once");
+            o.presetPath = value;
+            presetSeen = true;
+        }
+        else if (arg == "--save-preset") o.savePresetPath = value;
+        else
+            return fail ("unknown option " + arg);
+    }
+
+    if (o.help)
+        return result;
+
+    if (o.demoFolder.isNotEmpty())
+    {
+        if (! positional.isEmpty())
+            return fail ("--demo takes no INPUT or OUTPUT");
+        return result;
+    }
+
+    if (o.impulseSeconds || o.impulseRate)
+    {
+        if (! o.impulseSeconds || ! o.impulseRate)
+            return fail ("--impulse and --rate go together");
+        if (positional.size() != 1)
+            return fail ("an impulse render takes one file argument: OUTPUT");
+        o.outputPath = positional[0];
+        return result;
+    }
+
+    if (positional.isEmpty() && (o.printState || o.savePresetPath.isNotEmpty()))
+        return result; // settings only, nothing to render
+
+    if (positional.size() != 2)
+        return fail ("expected INPUT and OUTPUT (see --help)");
+    o.inputPath = positional[0];
+    o.outputPath = positional[1];
+    return result;
+}

@@ -1,0 +1,47 @@
+// Command line of the offline renderer.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <optional>
+
+// Exit statuses of the renderer.
+enum RenderExit
+{
+    exitOk = 0,
+    exitRenderFailed = 1, // output could not be written
+    exitUsage = 2,        // unknown option, missing or out-of-range value
+    exitBadInput = 3,     // input (audio or preset file) unreadable or unsupported
+    exitWrongProduct = 4  // preset made for another product
+};
+
+struct RenderOptions
+{
+    juce::String inputPath, outputPath, demoFolder;
+    std::optional<float> reverbType, reverb, tone, wetLevel, dryLevel, stereoOn;
+    bool effectOff = false;
+    bool monoOut = false;
+    int blockSize = 512;
+    double tailSeconds = 3.0;
+    int bits = 32;
+    std::optional<double> impulseSeconds;
+    std::optional<double> impulseRate;
+    bool help = false;
+
+    // Preset handling, applied in command-line order relative to the value options.
+    juce::String presetPath, savePresetPath;
+    bool printState = false;
+    // Parameter options given after --preset override it: (index, value) in order.
+    juce::Array<std::pair<int, float>> overridesAfterPreset;
+};
+
+struct ParseResult
+{
+    RenderOptions options;
+    int exitCode = exitOk;   // non-zero: `error` says why
+    juce::String error;
+};
+
+ParseResult parseRenderArguments (const juce::StringArray& args);
+juce::String renderUsage();
+// "room" -> 0.0, "hall" -> 0.25, ... "shimmer" -> 1.0; empty when unknown.
+std::optional<float> reverbTypeForAlgorithm (const juce::String& name);

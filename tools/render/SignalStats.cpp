@@ -1,0 +1,78 @@
+#include "SignalStats.h"
+#include <cmath>
+
+namespace signal_stats
+{
+float peak (const juce::AudioBuffer<float>& buffer)
+{
+    float p = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        p = std::max (p, buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
+    return p;
+}
+
+float rms (const juce::AudioBuffer<float>& buffer)
+{
+    double sum = 0.0;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            sum += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+    const double count = (double) buffer.getNumChannels() * buffer.getNumSamples();
+    return count > 0 ? (float) std::sqrt (sum / count) : 0.0f;
+}
+
+float toDecibels (float gain)
+{
+    return juce::Decibels::gainToDecibels (gain, -200.0f);
+}
+
+std::optional<double> decayTime60 (const juce::AudioBuffer<float>& buffer, int tailStart, double sampleRate)
+{
+    const int n = buffer.getNumSamples() - tailStart;
+    if (tailStart < 0 || n <= 0)
+        return std::nullopt;
+
+    // Schroeder backward integration of the summed energy.
+    std::vector<double> remaining ((size_t) n + 1, 0.0);
+    for (int i = n - 1; i >= 0; --i)
+    {
+        double e = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            e += (double) buffer.getSample (ch, tailStart + i) * buffer.getSample (ch, tailStart + i);
+        remaining[(size_t) i] = remaining[(size_t) i + 1] + e;
+    }
+    if (remaining[0] <= 0.0)
+        return std::nullopt;
+
+    const auto levelAt = [&] (int i) { return 10.0 * std::log10 (remaining[(size_t) i] / remaining[0] + 1e-300); };
+    int i5 = -1, i25 = -1;
+    for (int i = 0; i < n; ++i)
+    {
+        const double db = levelAt (i);
+        if (i5 < 0 && db <= -5.0)
+            i5 = i;
+        if (db <= -25.0)
+        {
+            i25 = i;
+            break;
+        }
+    }
+    if (i5 < 0 || i25 < 0 || i25 <= i5)
+        return std::nullopt;
+    return 3.0 * (double) (i25 - i5) / sampleRate;
+}
+
+std::vector<double> windowEnergies (const juce::AudioBuffer<float>& buffer, int start, int windowSamples)
+{
+    std::vector<double> energies;
+    for (int w = start; w + windowSamples <= buffer.getNumSamples(); w += windowSamples)
+    {
+        double e = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = w; i < w + windowSamples; ++i)
+                e += (double) buffer.getSample (ch, i) * buffer.getSample (ch, i);
+        energies.push_back (e);
+    }
+    return energies;
+}
+} // namespace signal_stats
