@@ -39,6 +39,16 @@ public:
         advance();
     }
 
+    // Both channels with one modulation value: the read position is computed once,
+    // with exactly the result of processStereo (left, right, m, m).
+    inline void processStereo (double& left, double& right, float modulation) noexcept
+    {
+        const ReadPoint r = readPoint (modulation);
+        processChannel (bufferLeft.get(), left, r);
+        processChannel (bufferRight.get(), right, r);
+        advance();
+    }
+
     std::unique_ptr<double[]> bufferLeft, bufferRight; // internal signal w per channel
     double delayed = 0.0;     // interpolated w of the channel processed last
     double lastOutput = 0.0;  // y of the channel processed last
@@ -49,15 +59,21 @@ public:
     int depth = 0;            // largest modulation distance in samples
 
 private:
-    inline void processChannel (double* buffer, double& x, float m) noexcept
+    // Read position for modulation m: clamped to [0, 1], position math in single
+    // precision. fmodf only changes values outside [0, length), so it is skipped for
+    // the ordinary case with the same result.
+    struct ReadPoint
+    {
+        int index, next;
+        double fraction;
+    };
+
+    inline ReadPoint readPoint (float m) noexcept
     {
         if (m > 1.0f)
             m = 1.0f;
         if (m < 0.0f)
             m = 0.0f;
-
-        // Position math in single precision. fmodf only changes values outside
-        // [0, length), so it is skipped for the ordinary case with the same result.
         const float lengthAsFloat = (float) length;
         float p = (float) writeIndex - (float) depth * m;
         if (p < 0.0f)
@@ -65,17 +81,24 @@ private:
         if (! (p >= 0.0f && p < lengthAsFloat))
             p = std::fmod (p, lengthAsFloat);
         readPosition = p;
-
         const int i = (int) p; // p >= 0 here, so truncation is floorf
-        const double f = (double) (p - (float) i);
         int next = i + 1;
         if (next >= length)
             next = 0;
+        return { i, next, (double) (p - (float) i) };
+    }
 
+    inline void processChannel (double* buffer, double& x, const ReadPoint& r) noexcept
+    {
         const double g = coefficient;
-        delayed = (1.0 - f) * buffer[i] + f * buffer[next];
+        delayed = (1.0 - r.fraction) * buffer[r.index] + r.fraction * buffer[r.next];
         buffer[writeIndex] = x - g * delayed;
         x = lastOutput = g * buffer[writeIndex] + delayed;
+    }
+
+    inline void processChannel (double* buffer, double& x, float m) noexcept
+    {
+        processChannel (buffer, x, readPoint (m));
     }
 
     inline void advance() noexcept

@@ -43,7 +43,7 @@ inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFil
 inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpass, OnePoleV2& highpass,
                          OnePoleV2& lowpass, DelayLineS& delay, double& xL, double& xR, float m, double t) noexcept
 {
-    modAllpass.processStereo (xL, xR, m, m);
+    modAllpass.processStereo (xL, xR, m);
     allpass.processStereo (xL, xR);
     const double hL = highpassInline (highpass, xL, highpass.stateLeft);
     const double hR = highpassInline (highpass, xR, highpass.stateRight);

@@ -1,1 +1,1 @@
-set(AMBREL_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/BlockBenchmarks.cpp)
+set(AMBREL_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/BlockBenchmarks.cpp ${CMAKE_CURRENT_LIST_DIR}/ModelBenchmarks.cpp)

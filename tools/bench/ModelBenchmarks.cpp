@@ -1,0 +1,99 @@
+// Whole-model and whole-processor cost, stereo, block 512. Each iteration processes
+// one second of seeded noise; "realtime_x" is seconds of audio per second of CPU.
+// Arguments: sample rate in Hz, StereoOn (0/1).
+#include "ConcertHallReverb.h"
+#include "PluginProcessor.h"
+#include "RoomReverb.h"
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int blockSize = 512;
+
+struct Signal
+{
+    explicit Signal (int n) : left ((size_t) n), right ((size_t) n)
+    {
+        std::mt19937 generator (2710u);
+        std::uniform_real_distribution<float> distribution (-0.5f, 0.5f);
+        for (int i = 0; i < n; ++i)
+        {
+            left[(size_t) i] = distribution (generator);
+            right[(size_t) i] = distribution (generator);
+        }
+    }
+    std::vector<float> left, right;
+};
+
+void setRealtimeCounter (benchmark::State& state, double seconds)
+{
+    state.counters["realtime_x"] = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// One model driven as the processor drives it: prepared, then stereo blocks.
+template <class Model>
+void modelBenchmark (benchmark::State& state, int stereoOnIndex)
+{
+    const auto rate = (float) state.range (0);
+    const int samples = (int) rate;
+    const Signal source (samples);
+    Model model;
+    model.setSampleRate (rate);
+    model.setBlockSize (16384);
+    model.clearAndReset();
+    model.setParameter (stereoOnIndex, (float) state.range (1));
+    model.prepare();
+
+    std::vector<float> left (source.left), right (source.right);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        left = source.left;
+        right = source.right;
+        state.ResumeTiming();
+        for (int start = 0; start < samples; start += blockSize)
+            model.processStereoBlock (left.data() + start, right.data() + start, std::min (blockSize, samples - start));
+        benchmark::DoNotOptimize (left.data());
+    }
+    setRealtimeCounter (state, 1.0);
+}
+
+void BM_RoomReverb (benchmark::State& state) { modelBenchmark<RoomReverb> (state, 1); }
+void BM_ConcertHallReverb (benchmark::State& state) { modelBenchmark<ConcertHallReverb> (state, 2); }
+
+// The whole processor as a host runs it: (2,2) buses, parameters through the host
+// parameter objects, blocks of 512. Argument 2: algorithm index.
+void BM_Processor (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    const int samples = (int) rate;
+    const Signal source (samples);
+    AmbrelHX2710AudioProcessor processor;
+    processor.getParameters()[AmbrelHX2710AudioProcessor::reverbTypeIndex]->setValue ((float) state.range (2) / 4.0f);
+    processor.getParameters()[AmbrelHX2710AudioProcessor::stereoOnIndex]->setValue ((float) state.range (1));
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        for (int start = 0; start < samples; start += blockSize)
+        {
+            const int n = std::min (blockSize, samples - start);
+            block.setSize (2, n, false, false, true);
+            block.copyFrom (0, 0, source.left.data() + start, n);
+            block.copyFrom (1, 0, source.right.data() + start, n);
+            processor.processBlock (block, midi);
+        }
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    setRealtimeCounter (state, 1.0);
+}
+} // namespace
+
+BENCHMARK (BM_RoomReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ConcertHallReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
