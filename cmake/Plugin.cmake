@@ -44,7 +44,9 @@ target_sources(AmbrelHX2710 PRIVATE
     dsp/models/ShimmerReverb.cpp
     plugin/HostParameter.cpp
     plugin/PluginProcessor.cpp
+    plugin/PatchDocument.cpp
     plugin/PluginState.cpp
+    plugin/PresetPaths.cpp
     plugin/ProgramSlot.cpp)
 
 target_include_directories(AmbrelHX2710 PUBLIC

@@ -105,6 +105,52 @@ public:
 
     // Patch document operations (host state and preset files) are declared here.
     // -- patch document begin --
+    // Patch documents: the full state (all programs), the current program's state and
+    // the preset file (the current program's active channel). Message thread only.
+    // Loaders take the document over. Documents of another product, and state that
+    // does not parse, change nothing; non-finite value texts read as the default.
+    static constexpr int patchNotLoaded = 0;    // no "halvikPatch" with "Properties"
+    static constexpr int patchLoaded = 1;       // preset file applied
+    static constexpr int patchOtherProduct = 2; // preset file of another product, not applied
+    static constexpr int patchNewerVersion = 4; // preset file applied; written by a newer version
+    static constexpr int patchFullState = 5;    // every full-state load
+    static constexpr int presetFileUnreadable = -1; // loadPresetFile: missing, a folder, no access
+    static constexpr int presetFileMalformed = -2;  // loadPresetFile: oversized or not XML
+
+    std::unique_ptr<juce::XmlElement> createPatch (bool presetFileOnly);
+    std::unique_ptr<juce::XmlElement> createProgramPatch();
+    // presetFile false: applies a full state, returns patchFullState. presetFile true:
+    // pushes the values to the host like knob moves, returns 0, 1, 2 or 4 as above.
+    int loadPatch (std::unique_ptr<juce::XmlElement> document, bool presetFile);
+    // Applies a program state to the current program; false when it is not ours.
+    bool loadProgramPatch (std::unique_ptr<juce::XmlElement> document);
+    // Whether the live settings differ from a preset document by 0.00001 or more.
+    bool differsFromPatch (std::unique_ptr<juce::XmlElement> document);
+
+    // Editor-free preset operations (offline renderer, tests).
+    // Loads a preset file as the editor's preset menu does: stores the file as the
+    // current channel's preset path (relative to the preset folder when inside it),
+    // applies it, raises presetChangedFlag and refreshControlsFlag and updates the host
+    // display. Returns loadPatch's result (patchNotLoaded, patchLoaded,
+    // patchOtherProduct, patchNewerVersion) or presetFileUnreadable/presetFileMalformed.
+    int loadPresetFile (const juce::File& file);
+
+    enum class PresetSaveResult
+    {
+        saved,
+        refused,    // target outside the preset folder tree, or an existing folder
+        writeFailed
+    };
+    // Saves the current program's active channel as a preset file. `path` is relative
+    // to the preset folder or absolute, with either separator; ".krvp" is appended
+    // unless it ends with exactly that. Only targets inside the preset folder tree are
+    // written (missing sub-folders are created, an existing file is overwritten). On
+    // success the path is stored as the current channel's preset path.
+    PresetSaveResult savePresetFile (const juce::String& path);
+
+    // One "id value" line per host parameter in index order, the live values with the
+    // shortest text that reads back to the same float ("reverb 0.5", "onBypass 1").
+    juce::StringArray getLiveParameterLines() const;
     // -- patch document end --
 
     const juce::String getInputChannelName (int channelIndex) const override;

@@ -2,5 +2,8 @@ set(AMBREL_TEST_SOURCES
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
+    plugin/StateTests.cpp
+    plugin/PresetFileTests.cpp
+    plugin/StateFuzzTests.cpp
     models/RoomReverbTests.cpp
     tools/RenderTests.cpp)

@@ -1,0 +1,91 @@
+// The "halvikPatch" XML vocabulary shared by host state, program state and preset
+// files: names, value texts, and parsing that is safe on outside input (host project
+// chunks, files the user points at). Pure functions, no processor state; message
+// thread only (nothing here is called from the audio thread).
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <memory>
+
+namespace PatchDocument
+{
+// Element and attribute names. Tags are compared without regard to case on reading;
+// attribute values exactly.
+inline constexpr const char* rootTag = "halvikPatch";
+inline constexpr const char* deviceNameTag = "DeviceName";
+inline constexpr const char* propertiesTag = "Properties";
+inline constexpr const char* presetTag = "Preset";
+inline constexpr const char* channelTag = "Channel";
+inline constexpr const char* valueTag = "Value";
+
+inline constexpr const char* documentVersion = "1.0";
+inline constexpr const char* deviceName = "Ambrel HX2710";
+inline constexpr const char* productId = "com.halvik.AmbrelHX2710";
+inline constexpr const char* deviceVersion = "1.0.0";
+inline constexpr const char* presetVersion = "1.0";
+inline constexpr const char* presetFileExtension = ".krvp";
+
+// Limits on outside input. A full state of this product is about 12 KB with 207
+// elements; the limits leave room for long preset paths and hand edits while keeping
+// the (recursive) XML parser's stack small enough for a host thread with a 256 KB
+// stack (about 320 bytes per level in a release build).
+inline constexpr int maxDocumentBytes = 1 << 20;
+inline constexpr int maxElementStarts = 512;
+
+// Tag comparison used by every reader.
+bool hasTag (const juce::XmlElement& element, const char* tag);
+// The i-th attribute's value, or the empty text when there is none.
+juce::String attribute (const juce::XmlElement& element, int index);
+// Integer of the i-th attribute (missing -> 0).
+int intAttribute (const juce::XmlElement& element, int index);
+// True when the root is a "halvikPatch" and it has at least one "Properties" child,
+// each of which names this product as its first attribute.
+bool isPatchOfThisProduct (const juce::XmlElement& root);
+
+// Parameter index of a "Value" element: its first attribute compared exactly with the
+// seven parameter ids; -1 when it names none.
+int valueIndex (const juce::XmlElement& value);
+// A "Value" element for parameter `index` holding stored value v.
+std::unique_ptr<juce::XmlElement> createValueElement (int index, float v);
+
+// Value texts. Booleans (onBypass, stereoOn): "true" if v > 0 else "false"; read back
+// as 1.0 only for the trimmed text "true" exactly. reverbType: the model index
+// ceilf(4 v) as an integer, read back as n / 4.000001 in single precision. The other
+// four: v with exactly five decimals, read back as written. A text that reads as a
+// non-finite number gives the parameter's default, so NaN and infinity never reach
+// the program data or the live values.
+juce::String valueText (int index, float v);
+float valueFromText (int index, const juce::String& text);
+// |v| * 100000 rounded half up, printed with five decimals; '-' for negative v.
+juce::String fiveDecimalText (float v);
+
+// Text that may be handed to the XML parser: not empty, at most maxDocumentBytes
+// bytes of UTF-8 and maxElementStarts places where an element could begin (bounding
+// the element count and nesting depth), and no document type definition (its
+// entities could expand without bound or name files to read).
+bool isSafeToParse (const juce::String& text);
+std::unique_ptr<juce::XmlElement> parseText (const juce::String& text);
+
+// Writes the framework's binary XML container as copyXmlToBinary does, but with the
+// document on one line without an XML declaration (JUCE 7 would add one).
+void writeStateBlob (const juce::XmlElement& document, juce::MemoryBlock& destination);
+
+// The framework's binary XML container ("VC2!", 32-bit little-endian length, UTF-8
+// text, zero byte) read with the framework's getXmlFromBinary, after checking that
+// the block is complete (its length field does not point past the data), not
+// oversized, and that its text is safe to parse. Empty for anything else.
+std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes);
+
+enum class FileReadStatus
+{
+    ok,
+    unreadable, // missing, a folder, or cannot be opened
+    malformed   // oversized, unsafe or not well-formed XML
+};
+FileReadStatus readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& document);
+
+// Writes a preset document as an XML file with declaration (encoding "UTF-8"), no
+// DTD and the framework's layout, creating missing parent folders. Callers check
+// where it goes (PresetPaths::resolveSaveTarget).
+bool writePresetFile (const juce::XmlElement& document, const juce::File& file);
+} // namespace PatchDocument

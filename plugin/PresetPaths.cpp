@@ -1,0 +1,76 @@
+#include "PresetPaths.h"
+#include "PatchDocument.h"
+#include <filesystem>
+#include <system_error>
+
+namespace PresetPaths
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+bool canonicalPath (const juce::File& file, fs::path& result)
+{
+    std::error_code error;
+    result = fs::weakly_canonical (fs::u8path (file.getFullPathName().toRawUTF8()), error);
+    return ! error && ! result.empty();
+}
+} // namespace
+
+juce::String withPlatformSeparators (const juce::String& path)
+{
+    const auto separator = juce::File::getSeparatorChar();
+    return path.replaceCharacter ('\\', separator).replaceCharacter ('/', separator);
+}
+
+juce::File resolve (const juce::String& path, const juce::File& folder)
+{
+    const auto local = withPlatformSeparators (path);
+    const auto folderPath = folder.getFullPathName();
+    if (folderPath.isEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (local);
+    if (local.contains (folderPath) && juce::File::isAbsolutePath (local))
+        return juce::File (local);
+    return folder.getChildFile (local);
+}
+
+bool isInsideFolder (const juce::File& file, const juce::File& folder)
+{
+    fs::path target, root;
+    if (! canonicalPath (file, target) || ! canonicalPath (folder, root))
+        return false;
+
+    auto t = target.begin();
+    for (const auto& part : root)
+    {
+        if (part.empty())
+            continue; // a trailing separator
+        if (t == target.end() || *t != part)
+            return false;
+        ++t;
+    }
+    for (; t != target.end(); ++t)
+        if (! t->empty())
+            return true;
+    return false;
+}
+
+juce::File resolveSaveTarget (const juce::String& path, const juce::File& folder)
+{
+    auto full = resolve (path, folder).getFullPathName();
+    if (! full.endsWith (PatchDocument::presetFileExtension))
+        full << PatchDocument::presetFileExtension;
+
+    const juce::File target (full);
+    if (! isInsideFolder (target, folder) || target.isDirectory())
+        return {};
+    return target;
+}
+
+juce::String storedPathFor (const juce::File& file, const juce::File& folder)
+{
+    if (file.isAChildOf (folder))
+        return file.getRelativePathFrom (folder);
+    return file.getFullPathName();
+}
+} // namespace PresetPaths
