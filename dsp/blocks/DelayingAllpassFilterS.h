@@ -45,9 +45,13 @@ public:
 private:
     inline void processChannel (double* buffer, double& x, double g) noexcept
     {
-        delayed = buffer[writeIndex];
-        buffer[writeIndex] = x - g * delayed;
-        x = lastOutput = g * buffer[writeIndex] + delayed;
+        // Locals keep the values in registers: the buffer store could alias the fields.
+        const double d = buffer[writeIndex];
+        const double w = x - g * d;
+        buffer[writeIndex] = w;
+        const double y = g * w + d;
+        delayed = d;
+        x = lastOutput = y;
     }
 
     inline void advance() noexcept

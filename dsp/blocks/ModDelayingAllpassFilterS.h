@@ -91,9 +91,12 @@ private:
     inline void processChannel (double* buffer, double& x, const ReadPoint& r) noexcept
     {
         const double g = coefficient;
-        delayed = (1.0 - r.fraction) * buffer[r.index] + r.fraction * buffer[r.next];
-        buffer[writeIndex] = x - g * delayed;
-        x = lastOutput = g * buffer[writeIndex] + delayed;
+        const double d = (1.0 - r.fraction) * buffer[r.index] + r.fraction * buffer[r.next];
+        const double w = x - g * d;
+        buffer[writeIndex] = w;
+        const double y = g * w + d;
+        delayed = d;
+        x = lastOutput = y;
     }
 
     inline void processChannel (double* buffer, double& x, float m) noexcept
