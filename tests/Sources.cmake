@@ -6,4 +6,5 @@ set(AMBREL_TEST_SOURCES
     plugin/PresetFileTests.cpp
     plugin/StateFuzzTests.cpp
     models/RoomReverbTests.cpp
-    tools/RenderTests.cpp)
+    tools/RenderTests.cpp
+    tools/RenderPresetTests.cpp)

@@ -2,6 +2,8 @@
 #include "AudioFiles.h"
 #include "DemoClip.h"
 #include "OfflineRenderer.h"
+#include "PatchDocument.h"
+#include "PluginIdentity.h"
 #include "RenderOptions.h"
 #include "SignalStats.h"
 #include <cstdio>
@@ -71,6 +73,34 @@ void applyOptions (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o
         offline::setHostParameter (processor, P::onBypassIndex, 0.0f);
 }
 
+// Applies --preset as the editor does, then the options given after it.
+int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
+{
+    if (o.presetPath.isEmpty())
+        return exitOk;
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.presetPath);
+    switch (processor.loadPresetFile (file))
+    {
+        case AmbrelHX2710AudioProcessor::patchLoaded:
+            break;
+        case AmbrelHX2710AudioProcessor::patchNewerVersion:
+            std::fprintf (stderr, "ambrel-render: warning: %s\n",
+                          PluginIdentity::newerPresetMessage (file.getFullPathName()).toRawUTF8());
+            break;
+        case AmbrelHX2710AudioProcessor::patchOtherProduct:
+            return fail (exitWrongProduct, file.getFullPathName() + " is a preset of another product");
+        case AmbrelHX2710AudioProcessor::presetFileUnreadable:
+            return fail (exitBadInput, "cannot read preset " + file.getFullPathName());
+        default:
+            return fail (exitBadInput, file.getFullPathName() + " is not a valid preset file");
+    }
+
+    for (const auto& [index, value] : o.overridesAfterPreset)
+        offline::setHostParameter (processor, index, value);
+    return exitOk;
+}
+
 juce::String summary (const juce::AudioBuffer<float>& out, int tailStart, double rate)
 {
     const auto t60 = signal_stats::decayTime60 (out, tailStart, rate);
@@ -126,12 +156,14 @@ int run (const juce::StringArray& args)
     }
     if (o.demoFolder.isNotEmpty())
         return renderDemo (o);
-    if (o.presetPath.isNotEmpty() || o.savePresetPath.isNotEmpty() || o.printState)
-        return fail (exitUsage, "preset options are not available in this build");
 
     AmbrelHX2710AudioProcessor processor;
     applyOptions (processor, o);
+    if (const int code = applyPreset (processor, o); code != exitOk)
+        return code;
 
+    // Everything that can fail on input is checked before anything is written.
+    const bool renders = o.outputPath.isNotEmpty();
     juce::AudioBuffer<float> input;
     double rate = 0.0;
     int tail = 0;
@@ -142,7 +174,7 @@ int run (const juce::StringArray& args)
         input.clear();
         input.setSample (0, 0, 1.0f);
     }
-    else
+    else if (renders)
     {
         auto loaded = audio_files::read (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputPath));
         if (loaded.error.isNotEmpty())
@@ -150,7 +182,25 @@ int run (const juce::StringArray& args)
         input = std::move (loaded.buffer);
         rate = loaded.sampleRate;
         tail = (int) std::ceil (o.tailSeconds * rate);
+        if (o.monoOut && input.getNumChannels() != 1)
+            return fail (exitUsage, "--mono-out needs a mono input");
     }
+
+    if (o.printState)
+        for (const auto& line : processor.getLiveParameterLines())
+            std::printf ("%s\n", line.toRawUTF8());
+
+    if (o.savePresetPath.isNotEmpty())
+    {
+        // The user names the file on the command line, so it is written where given.
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.savePresetPath);
+        const auto document = processor.createPatch (true);
+        if (document == nullptr || ! PatchDocument::writePresetFile (*document, file))
+            return fail (exitRenderFailed, "cannot write preset " + file.getFullPathName());
+    }
+
+    if (! renders)
+        return exitOk;
 
     ProgressBar progress ("rendering");
     offline::RenderRequest request;
@@ -159,8 +209,6 @@ int run (const juce::StringArray& args)
     request.monoOut = o.monoOut;
     request.tailSamples = tail;
     request.progress = std::ref (progress);
-    if (o.monoOut && input.getNumChannels() != 1)
-        return fail (exitUsage, "--mono-out needs a mono input");
     const auto out = offline::render (processor, input, request);
 
     const auto error = audio_files::writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputPath), out, rate, o.bits);

@@ -1,0 +1,127 @@
+// The renderer's preset options: --preset, --save-preset, --print-state.
+#include "support/RendererProcess.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+class RenderPresets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (rendererProgram().existsAsFile());
+        folder = juce::File::createTempFile ("presets");
+        folder.createDirectory();
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writePreset (const juce::String& name, const juce::String& productId, const juce::String& version,
+                            const juce::String& reverb)
+    {
+        const auto file = folder.getChildFile (name);
+        const auto value = [] (const char* id, const char* type, const juce::String& text)
+        { return "    <Value property=\"" + juce::String (id) + "\" type=\"" + type + "\">" + text + "</Value>\n"; };
+        file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<halvikPatch version=\"1.0\">\n"
+                              "  <DeviceName>Ambrel HX2710</DeviceName>\n"
+                              "  <Properties deviceProductID=\"" + productId + "\" deviceVersion=\"1.0.0\" presetVersion=\"" + version + "\">\n"
+                              + value ("onBypass", "boolean", "true") + value ("reverbType", "number", "2")
+                              + value ("stereoOn", "boolean", "true") + value ("reverb", "number", reverb)
+                              + value ("tone", "number", "0.25000") + value ("wetLevel", "number", "0.75000")
+                              + value ("dryLevel", "number", "0.10000")
+                              + "  </Properties>\n</halvikPatch>\n");
+        return file;
+    }
+
+    juce::File folder;
+};
+
+juce::StringArray lines (const juce::String& text)
+{
+    juce::StringArray result;
+    result.addLines (text.trim());
+    return result;
+}
+} // namespace
+
+TEST_F (RenderPresets, PrintStateShowsDefaultsAndOptions)
+{
+    const auto run = runRenderer ({ "--tone", "0.2", "--algorithm", "spring", "--print-state" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (lines (run.output), juce::StringArray ({ "onBypass 1", "reverbType 0.75", "stereoOn 0", "reverb 0.5",
+                                                       "tone 0.2", "wetLevel 0.5", "dryLevel 0.5" }));
+}
+
+TEST_F (RenderPresets, PresetThenOptionsThenPrint)
+{
+    const auto preset = writePreset ("Plate.krvp", "com.halvik.AmbrelHX2710", "1.0", "0.90000");
+    ASSERT_TRUE (preset.existsAsFile());
+
+    auto run = runRenderer ({ "--preset", preset.getFullPathName(), "--print-state" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto state = lines (run.output);
+    ASSERT_EQ (state.size(), 7);
+    EXPECT_EQ (state[0], "onBypass 1");
+    EXPECT_TRUE (state[1].startsWith ("reverbType 0.49999")) << state[1] << " (2 / 4.000001)";
+    EXPECT_EQ (state[2], "stereoOn 1");
+    EXPECT_EQ (state[3], "reverb 0.9");
+    EXPECT_EQ (state[6], "dryLevel 0.1");
+
+    // Options before --preset are overridden by it; options after it override the preset.
+    run = runRenderer ({ "--reverb", "0.1", "--preset", preset.getFullPathName(), "--tone", "0.6", "--stereo", "off", "--print-state" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto overridden = lines (run.output);
+    EXPECT_EQ (overridden[3], "reverb 0.9");
+    EXPECT_EQ (overridden[4], "tone 0.6");
+    EXPECT_EQ (overridden[2], "stereoOn 0");
+}
+
+TEST_F (RenderPresets, SavedPresetRoundTrips)
+{
+    const auto saved = folder.getChildFile ("mine.krvp");
+    auto run = runRenderer ({ "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off",
+                              "--save-preset", saved.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_TRUE (saved.loadFileAsString().contains ("halvikPatch"));
+
+    run = runRenderer ({ "--preset", saved.getFullPathName(), "--print-state" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto state = lines (run.output);
+    ASSERT_EQ (state.size(), 7);
+    EXPECT_EQ (state[0], "onBypass 0");
+    EXPECT_TRUE (state[1].startsWith ("reverbType 0.2499")) << state[1];
+    EXPECT_EQ (state[2], "stereoOn 1");
+    EXPECT_EQ (state[3], "reverb 0.33");
+    EXPECT_EQ (state[5], "wetLevel 0.8");
+}
+
+TEST_F (RenderPresets, BadPresetsExitWithTheirStatusAndWriteNothing)
+{
+    const auto other = writePreset ("Other.krvp", "com.halvik.ambrelhx2710", "1.0", "0.9");
+    const auto garbage = folder.getChildFile ("Garbage.krvp");
+    garbage.replaceWithText ("<halvikPatch><Properties");
+    const auto notOurs = folder.getChildFile ("NotOurs.krvp");
+    notOurs.replaceWithText ("<somethingElse/>");
+    const auto out = folder.getChildFile ("out.krvp");
+
+    struct Case { juce::File preset; int exitCode; };
+    for (const auto& c : { Case { other, 4 }, Case { garbage, 3 }, Case { notOurs, 3 }, Case { folder.getChildFile ("missing.krvp"), 3 } })
+    {
+        const auto run = runRenderer ({ "--preset", c.preset.getFullPathName(), "--save-preset", out.getFullPathName() });
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.preset.getFileName() << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("error")) << run.output;
+        EXPECT_FALSE (out.exists()) << c.preset.getFileName();
+    }
+}
+
+TEST_F (RenderPresets, NewerPresetIsAppliedWithAWarning)
+{
+    const auto newer = writePreset ("Newer.krvp", "com.halvik.AmbrelHX2710", "1.5", "0.70000");
+    const auto run = runRenderer ({ "--preset", newer.getFullPathName(), "--print-state" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("was made using a newer version of Ambrel HX2710")) << run.output;
+    EXPECT_TRUE (run.output.contains ("reverb 0.7")) << run.output;
+}
