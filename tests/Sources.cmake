@@ -6,5 +6,6 @@ set(AMBREL_TEST_SOURCES
     plugin/PresetFileTests.cpp
     plugin/StateFuzzTests.cpp
     models/RoomReverbTests.cpp
+    models/ConcertHallReverbTests.cpp
     tools/RenderTests.cpp
     tools/RenderPresetTests.cpp)

@@ -1,9 +1,21 @@
-// Concert hall algorithm: a two-half tank with seven parameter slots (index 1 unnamed).
-// Its tank is not built yet: the wet path is silent and only the dry level ramp
-// runs, with the common parameter set, engage crossfade and start-up order.
+// Concert hall algorithm: one feedback loop of two tank halves, A and B. Each half
+// blends its incoming signal with a 7.5 kHz low-passed copy, runs it through a tone
+// low-pass and a chain of ten blocks (allpasses, delay lines and two swept allpasses),
+// re-injecting the 40 Hz high-passed input after the first and the second delay line;
+// the loop gain is the reverb amount through a 20 Hz smoother. StereoOn on: A takes
+// the left input, B the right, two tap sets give L and R. StereoOn off: each channel
+// runs a complete tank of its own (dual tank) with the left tap set. Seven parameter
+// slots, index 1 unnamed. Buffers are allocated in setSampleRate only; the flows run
+// on the audio thread.
 #pragma once
 
+#include "DelayLineS.h"
+#include "DelayingAllpassFilterS.h"
+#include "ModDelayingAllpassFilterS.h"
+#include "OnePole.h"
 #include "ReverbModel.h"
+#include "WavetableOsc.h"
+#include <array>
 
 class ConcertHallReverb final : public ReverbModel<ConcertHallReverb, 7>
 {
@@ -15,19 +27,107 @@ public:
     void reset() override;
     void update() override;
 
+    // Lengths, sweep depth and taps as scaled for the current sample rate (tests, tools).
+    struct Lengths
+    {
+        int allpassA[5], allpassB[5];       // positions 1, 2, 5, 8, 9
+        int modAllpassA[2], modAllpassB[2]; // positions 4 and 7
+        int delayA[3], delayB[3];           // positions 3, 6 and 10
+        int taps[8];                        // tapA ... tapH
+        int depth;
+    };
+    Lengths getLengths() const noexcept;
+
+    float getReverbSmoothed() const noexcept { return reverbSmoothed; }
+    float getToneCutoff() const noexcept { return toneFilterA.cutoff; }
+    double getFeedbackLeft() const noexcept { return feedbackLeft; }
+    double getFeedbackRight() const noexcept { return feedbackRight; }
+
 private:
     friend class ReverbModel<ConcertHallReverb, 7>;
     static constexpr bool clearsOnPrepare = true;
 
     void applyReverb (float v) { reverbAmount = taper (v) * 0.99f; }
     void applyTone (float v) { toneAmount = v; }
-    void toneChanged() {}
-    void prepareFixedSettings() {}
-    void prepareWorkingValues() {}
-    void stereoFlow (float* left, float* right, int numSamples)
+    void toneChanged();
+    void prepareFixedSettings();
+    void prepareWorkingValues()
     {
-        clearIfStereoChanged();
-        dryOnlyStereo (left, right, numSamples);
+        reverbSmoothed = reverbAmount;
+        lastStereoOn = stereoOn;
     }
-    void monoFlow (float* samples, int numSamples) { dryOnlyMono (samples, numSamples); }
+    void stereoFlow (float* left, float* right, int numSamples);
+    void monoFlow (float* samples, int numSamples);
+
+    void processStereoOnPath (float* left, float* right, int numSamples);
+    void processDualTankPath (float* left, float* right, int numSamples);
+
+    // The members of one half in chain order, for the per-sample code. Its process
+    // calls are forced inline: each runs twice per sample, is too large for the
+    // compiler's own choice, and as a call costs several per cent of the model.
+    struct Half
+    {
+        OnePoleV2& damping;
+        OnePoleV2& tone;
+        DelayingAllpassFilterS& position1;
+        DelayingAllpassFilterS& position2;
+        DelayLineS& position3;
+        ModDelayingAllpassFilterS& position4;
+        DelayingAllpassFilterS& position5;
+        DelayLineS& position6;
+        ModDelayingAllpassFilterS& position7;
+        DelayingAllpassFilterS& position8;
+        DelayingAllpassFilterS& position9;
+        DelayLineS& position10;
+
+        forcedinline double processMono (double y, double h, float sweep4, float sweep7, double d) const noexcept;
+        forcedinline void processStereo (double& yL, double& yR, double hL, double hR, float sweep4, float sweep7,
+                                         double d) const noexcept;
+    };
+    Half halfA() noexcept;
+    Half halfB() noexcept;
+
+    // Loop-gain smoother step and the four sweep values of one sample; returns d.
+    inline double preamble (float sweep[4]) noexcept;
+    // One sample round the loop on the left memories: half A injected with the
+    // high-pass of inputA, half B with that of inputB.
+    forcedinline void loopMono (const Half& a, const Half& b, double inputA, double inputB, const float sweep[4],
+                                double d) noexcept;
+    // The left tap set on the left buffers.
+    inline double wetLeftTaps() const noexcept;
+
+    // Every filter, allpass section and delay line; the oscillators apart.
+    std::array<DspBase*, 26> blocks() noexcept;
+    std::array<OscBaseClass*, 4> oscillators() noexcept;
+
+    OnePoleV2 inputHighpassA, inputHighpassB;
+    OnePoleV2 toneFilterA, toneFilterB;
+    OnePoleV2 dampingFilterA, dampingFilterB;
+    DelayingAllpassFilterS allpassA1;
+    DelayLineS delayA1;
+    DelayingAllpassFilterS allpassA2;
+    DelayLineS delayA2;
+    ModDelayingAllpassFilterS modAllpassA1;
+    DelayingAllpassFilterS allpassA3;
+    DelayLineS delayA3;
+    ModDelayingAllpassFilterS modAllpassA2;
+    DelayingAllpassFilterS allpassA4, allpassA5;
+    DelayingAllpassFilterS allpassB1;
+    DelayLineS delayB1;
+    DelayingAllpassFilterS allpassB2;
+    DelayLineS delayB2;
+    ModDelayingAllpassFilterS modAllpassB1;
+    DelayingAllpassFilterS allpassB3;
+    DelayLineS delayB3;
+    ModDelayingAllpassFilterS modAllpassB2;
+    DelayingAllpassFilterS allpassB4, allpassB5;
+    WavetableCosOsc lfoA1;
+    WavetableSineOsc lfoA2;
+    WavetableCosOsc lfoB1;
+    WavetableSineOsc lfoB2;
+
+    float reverbSmoothing = 0.0f; // per-sample coefficient of the 20 Hz loop-gain smoother
+    float reverbSmoothed = 0.0f;  // loop gain actually used, gliding toward reverbAmount
+    double feedbackLeft = 0.0, feedbackRight = 0.0; // end of half B back to the head of half A
+    int tapA = 0, tapB = 0, tapC = 0, tapD = 0, tapE = 0, tapF = 0, tapG = 0, tapH = 0;
 };

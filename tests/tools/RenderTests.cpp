@@ -215,3 +215,30 @@ TEST_F (Render, DemoRendersEveryBuiltAlgorithmWithASummary)
     EXPECT_EQ (audio.buffer.getNumChannels(), 2);
     EXPECT_EQ (audio.buffer.getNumSamples(), (int) (7.5 * 48000));
 }
+
+TEST_F (Render, HallImpulseResponseIsFiniteNonSilentAndDecays)
+{
+    const auto out = folder.getChildFile ("hall.wav");
+    const auto run = runRenderer ({ "--algorithm", "hall", "--impulse", "3", "--rate", "48000", "--dry", "0",
+                                    out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto audio = readWav (out);
+    ASSERT_EQ (audio.buffer.getNumChannels(), 2);
+    EXPECT_EQ (audio.rate, 48000.0);
+    ASSERT_EQ (audio.buffer.getNumSamples(), 144000);
+
+    double first = 0.0, last = 0.0; // first and last half second, both channels
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < audio.buffer.getNumSamples(); ++i)
+        {
+            const float v = audio.buffer.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (v)) << ch << " " << i;
+            if (i < 24000)
+                first += (double) v * v;
+            else if (i >= 120000)
+                last += (double) v * v;
+        }
+    EXPECT_GT (first, 1e-3);
+    EXPECT_GT (last, 0.0) << "the tail still rings after 2.5 s";
+    EXPECT_LT (last, first * 0.01);
+}

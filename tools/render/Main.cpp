@@ -12,7 +12,7 @@
 namespace
 {
 // Algorithms whose tank is built; the demo renders each of them.
-const char* const demoAlgorithms[] = { "room" };
+const char* const demoAlgorithms[] = { "room", "hall" };
 
 // A progress bar on stderr, shown only on a terminal and once a render has taken
 // more than a second.

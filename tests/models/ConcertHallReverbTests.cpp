@@ -1,0 +1,407 @@
+#include "ConcertHallReverb.h"
+#include "SignalStats.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// Parameter indices of the hall (index 1 is the unnamed slot).
+enum Index { bypass = 0, stereoOnIndex = 2, reverbIndex = 3, toneIndex = 4, dryIndex = 5, wetIndex = 6 };
+
+struct Settings
+{
+    float rate = 48000.0f;
+    float reverb = 0.5f, tone = 0.5f, wet = 1.0f, dry = 0.0f;
+    bool stereo = false;
+};
+
+struct Rendered
+{
+    std::vector<float> left, right;
+};
+
+// A hall prepared as the processor prepares it.
+void configure (ConcertHallReverb& hall, const Settings& s)
+{
+    hall.setSampleRate (s.rate);
+    hall.setBlockSize (16384);
+    hall.clearAndReset();
+    hall.setParameter (bypass, 1.0f);
+    hall.setParameter (stereoOnIndex, s.stereo ? 1.0f : 0.0f);
+    hall.setParameter (reverbIndex, s.reverb);
+    hall.setParameter (toneIndex, s.tone);
+    hall.setParameter (wetIndex, s.wet);
+    hall.setParameter (dryIndex, s.dry);
+    hall.prepare();
+}
+
+Rendered runStereo (ConcertHallReverb& hall, std::vector<float> left, std::vector<float> right, int block = 512)
+{
+    for (size_t start = 0; start < left.size(); start += (size_t) block)
+    {
+        const int n = (int) std::min ((size_t) block, left.size() - start);
+        hall.processStereoBlock (left.data() + start, right.data() + start, n);
+    }
+    return { std::move (left), std::move (right) };
+}
+
+std::vector<float> runMono (ConcertHallReverb& hall, std::vector<float> samples, int block = 512)
+{
+    for (size_t start = 0; start < samples.size(); start += (size_t) block)
+        hall.processMonoBlock (samples.data() + start, (int) std::min ((size_t) block, samples.size() - start));
+    return samples;
+}
+
+std::vector<float> impulse (int n)
+{
+    std::vector<float> v ((size_t) n, 0.0f);
+    v[0] = 1.0f;
+    return v;
+}
+
+std::vector<float> silence (int n) { return std::vector<float> ((size_t) n, 0.0f); }
+
+std::vector<float> noise (int n, unsigned seed)
+{
+    juce::Random random ((juce::int64) seed);
+    std::vector<float> v ((size_t) n);
+    for (auto& x : v)
+        x = random.nextFloat() - 0.5f;
+    return v;
+}
+
+double energy (const std::vector<float>& v, size_t from = 0)
+{
+    double e = 0.0;
+    for (size_t i = from; i < v.size(); ++i)
+        e += (double) v[i] * v[i];
+    return e;
+}
+
+juce::AudioBuffer<float> asBuffer (const Rendered& r)
+{
+    juce::AudioBuffer<float> b (2, (int) r.left.size());
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        b.setSample (0, i, r.left[(size_t) i]);
+        b.setSample (1, i, r.right[(size_t) i]);
+    }
+    return b;
+}
+
+double decayTime (float reverb)
+{
+    ConcertHallReverb hall;
+    Settings s;
+    s.reverb = reverb;
+    configure (hall, s);
+    const auto out = runStereo (hall, impulse (48000 * 12), impulse (48000 * 12));
+    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
+    return t ? *t : 0.0;
+}
+
+// Energy of the first difference: a measure of high-frequency energy.
+double highFrequencyEnergy (const std::vector<float>& v, size_t from)
+{
+    double d = 0.0;
+    for (size_t i = from + 1; i < v.size(); ++i)
+        d += (double) (v[i] - v[i - 1]) * (v[i] - v[i - 1]);
+    return d;
+}
+
+void expectValues (const int* actual, std::initializer_list<int> expected, const char* what, float rate)
+{
+    int k = 0;
+    for (int e : expected)
+    {
+        EXPECT_EQ (actual[k], e) << what << " [" << k << "] at " << rate;
+        ++k;
+    }
+}
+} // namespace
+
+TEST (ConcertHallReverb, LengthsDepthAndTapsAt44100)
+{
+    ConcertHallReverb hall;
+    hall.setSampleRate (44100.0f);
+    const auto l = hall.getLengths();
+    expectValues (l.allpassA, { 311, 509, 2521, 1061, 1723 }, "allpassA", 44100.0f);
+    expectValues (l.allpassB, { 269, 431, 2633, 907, 1889 }, "allpassB", 44100.0f);
+    expectValues (l.modAllpassA, { 797, 1637 }, "modAllpassA", 44100.0f);
+    expectValues (l.modAllpassB, { 479, 1733 }, "modAllpassB", 44100.0f);
+    expectValues (l.delayA, { 1367, 449, 2039 }, "delayA", 44100.0f);
+    expectValues (l.delayB, { 809, 647, 2039 }, "delayB", 44100.0f);
+    expectValues (l.taps, { 607, 809, 409, 11, 53, 0, 251, 2039 }, "taps", 44100.0f);
+    EXPECT_EQ (l.depth, 47);
+}
+
+TEST (ConcertHallReverb, LengthsDepthAndTapsAt48000)
+{
+    ConcertHallReverb hall;
+    hall.setSampleRate (44100.0f);
+    hall.setSampleRate (48000.0f); // a second rate replaces every length
+    const auto l = hall.getLengths();
+    expectValues (l.taps, { 659, 881, 439, 11, 59, 0, 271, 2213 }, "taps", 48000.0f);
+    expectValues (l.delayA, { 1483, 487, 2213 }, "delayA", 48000.0f);
+    expectValues (l.delayB, { 881, 709, 2213 }, "delayB", 48000.0f);
+    EXPECT_EQ (l.depth, 52);
+}
+
+TEST (ConcertHallReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirSectionsAtEveryRate)
+{
+    for (float rate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
+    {
+        ConcertHallReverb hall;
+        hall.setSampleRate (rate);
+        const auto l = hall.getLengths();
+        // tapA..tapH read delayB2, delayB1, delayA2, delayB3, delayA2, delayA1, delayB2, delayB3.
+        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2], l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
+        for (int k = 0; k < 8; ++k)
+        {
+            EXPECT_GE (l.taps[k], 0) << rate << " tap " << k;
+            EXPECT_LE (l.taps[k], lines[k]) << rate << " tap " << k;
+        }
+        for (int length : { l.modAllpassA[0], l.modAllpassA[1], l.modAllpassB[0], l.modAllpassB[1] })
+            EXPECT_LT (l.depth, length) << rate;
+    }
+}
+
+TEST (ConcertHallReverb, MonoFlowIsEachChannelOfTheDualTankAndTheLeftOfTheStereoOnFlow)
+{
+    const auto x = noise (20000, 1), y = noise (20000, 2);
+    Settings s;
+    s.reverb = 0.9f;
+    s.dry = 0.3f;
+
+    ConcertHallReverb mono, monoOther, dual, wide;
+    configure (mono, s);
+    configure (monoOther, s);
+    configure (dual, s);
+    s.stereo = true;
+    configure (wide, s);
+
+    const auto monoX = runMono (mono, x);
+    const auto monoY = runMono (monoOther, y);
+    const auto dualOut = runStereo (dual, x, y);
+    const auto wideOut = runStereo (wide, x, x);
+    EXPECT_GT (energy (monoX, 4000), 1.0);
+    EXPECT_EQ (dualOut.left, monoX) << "StereoOn off: each channel is a complete tank of its own";
+    EXPECT_EQ (dualOut.right, monoY);
+    EXPECT_EQ (wideOut.left, monoX) << "mono is the StereoOn flow with L = R";
+    EXPECT_NE (wideOut.right, wideOut.left) << "the right output has its own tap set";
+}
+
+TEST (ConcertHallReverb, LeftOnlyInputStaysLeftInTheDualTankAndSpreadsWithStereoOn)
+{
+    struct Case { bool stereo; bool rightRings; };
+    for (const auto& c : { Case { false, false }, Case { true, true } })
+    {
+        ConcertHallReverb hall;
+        Settings s;
+        s.stereo = c.stereo;
+        configure (hall, s);
+        auto in = noise (4800, 3);
+        in.resize (48000, 0.0f);
+        const auto out = runStereo (hall, in, silence (48000));
+        EXPECT_GT (energy (out.left, 4800), 1.0) << c.stereo;
+        if (c.rightRings)
+            EXPECT_GT (energy (out.right, 4800), 0.1 * energy (out.left, 4800)) << c.stereo;
+        else
+            EXPECT_EQ (out.right, silence (48000)) << c.stereo;
+    }
+}
+
+TEST (ConcertHallReverb, ReverbZeroKeepsTheLoopSilentOnceTheSmootherHasSettled)
+{
+    juce::ScopedNoDenormals noDenormals; // as on the audio thread: the smoother settles to exactly 0
+
+    struct Case { float startReverb; int settleSamples; };
+    for (bool stereo : { false, true })
+        for (const auto& c : { Case { 0.0f, 0 }, Case { 1.0f, 48000 } })
+        {
+            ConcertHallReverb hall;
+            Settings s;
+            s.reverb = c.startReverb;
+            s.stereo = stereo;
+            configure (hall, s);
+            runStereo (hall, noise (24000, 4), noise (24000, 5));
+            const bool rang = hall.getFeedbackLeft() != 0.0;
+            EXPECT_EQ (rang, c.startReverb > 0.0f);
+
+            hall.setParameter (reverbIndex, 0.0f);
+            runStereo (hall, noise (c.settleSamples, 6), noise (c.settleSamples, 7));
+            ASSERT_EQ (hall.getReverbSmoothed(), 0.0f) << stereo << " " << c.startReverb;
+
+            const auto l = noise (4800, 8), r = noise (4800, 9);
+            for (size_t i = 0; i < l.size(); ++i)
+            {
+                float a = l[i], b = r[i];
+                hall.processStereoBlock (&a, &b, 1);
+                ASSERT_EQ (hall.getFeedbackLeft(), 0.0) << stereo << " " << c.startReverb << " " << i;
+                ASSERT_EQ (hall.getFeedbackRight(), 0.0) << stereo << " " << c.startReverb << " " << i;
+            }
+        }
+}
+
+TEST (ConcertHallReverb, ToneMovesTheTankLowpassAndBrightensTheTail)
+{
+    Settings s;
+    s.tone = 0.0f;
+    ConcertHallReverb dark, bright;
+    configure (dark, s);
+    s.tone = 1.0f;
+    configure (bright, s);
+    EXPECT_EQ (dark.getToneCutoff(), 1000.0f);
+    EXPECT_EQ (bright.getToneCutoff(), 7500.0f);
+
+    // The late tail (after 1 s), where the recirculated sound outweighs the ringing of
+    // the injected input, which the tone filters do not touch.
+    const auto a = runStereo (dark, impulse (48000 * 3), impulse (48000 * 3));
+    const auto b = runStereo (bright, impulse (48000 * 3), impulse (48000 * 3));
+    const double hfDark = highFrequencyEnergy (a.left, 48000), hfBright = highFrequencyEnergy (b.left, 48000);
+    EXPECT_GT (hfBright, 4.0 * hfDark);
+    EXPECT_GT (hfBright / energy (b.left, 48000), 1.5 * hfDark / energy (a.left, 48000)) << "not just louder: brighter";
+}
+
+TEST (ConcertHallReverb, ToneTakesEffectAtParameterChanged)
+{
+    Settings s;
+    s.tone = 0.0f;
+    ConcertHallReverb reference, changed;
+    configure (reference, s);
+    configure (changed, s);
+    const auto in = noise (9600, 10);
+
+    changed.setParameter (toneIndex, 1.0f);
+    EXPECT_EQ (changed.getToneCutoff(), 1000.0f);
+    EXPECT_EQ (runStereo (changed, in, in).left, runStereo (reference, in, in).left);
+
+    changed.parameterChanged (toneIndex);
+    EXPECT_EQ (changed.getToneCutoff(), 7500.0f);
+    EXPECT_NE (runStereo (changed, in, in).left, runStereo (reference, in, in).left);
+}
+
+TEST (ConcertHallReverb, TogglingStereoOnClearsTheTankAndRestartsTheLoopGain)
+{
+    for (bool from : { false, true })
+    {
+        ConcertHallReverb hall;
+        Settings s;
+        s.reverb = 1.0f;
+        s.stereo = from;
+        configure (hall, s);
+        runStereo (hall, noise (9600, 11), noise (9600, 12));
+        ASSERT_NE (hall.getFeedbackLeft(), 0.0);
+
+        hall.setParameter (stereoOnIndex, from ? 0.0f : 1.0f);
+        auto l = silence (1), r = silence (1);
+        hall.processStereoBlock (l.data(), r.data(), 1);
+        EXPECT_GT (hall.getReverbSmoothed(), 0.0f) << from;
+        EXPECT_LT (hall.getReverbSmoothed(), 0.01f * hall.getReverbAmount()) << "glides up from 0 again";
+
+        const auto out = runStereo (hall, silence (4096), silence (4096));
+        EXPECT_EQ (out.left, silence (4096)) << from;
+        EXPECT_EQ (out.right, silence (4096)) << from;
+    }
+}
+
+TEST (ConcertHallReverb, DecayTimeGrowsWithReverb)
+{
+    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
+    EXPECT_GT (t0, 0.0);
+    EXPECT_GT (tHalf, 1.5 * t0);
+    EXPECT_GT (t1, 1.5 * tHalf);
+    EXPECT_GT (tHalf, 1.0);
+    EXPECT_LT (tHalf, 6.0);
+}
+
+TEST (ConcertHallReverb, MaximumReverbStaysFiniteAndKeepsDecaying)
+{
+    for (bool stereo : { false, true })
+    {
+        ConcertHallReverb hall;
+        Settings s;
+        s.reverb = 1.0f;
+        s.tone = 1.0f;
+        s.stereo = stereo;
+        configure (hall, s);
+        auto l = noise (48000 * 60, 13), r = noise (48000 * 60, 14);
+        l.resize (48000 * 66, 0.0f);
+        r.resize (48000 * 66, 0.0f);
+        const auto out = runStereo (hall, std::move (l), std::move (r));
+        for (size_t i = 0; i < out.left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << stereo << " " << i;
+
+        const auto energies = signal_stats::windowEnergies (asBuffer (out), 48000 * 60, 48000);
+        ASSERT_EQ (energies.size(), 6u);
+        EXPECT_GT (energies[0], 0.0);
+        for (size_t k = 1; k < energies.size(); ++k)
+            EXPECT_LT (energies[k], energies[k - 1]) << stereo << " second " << k;
+    }
+}
+
+TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
+{
+    const auto x = noise (9000, 15), y = noise (9000, 16);
+    enum Flow { dualTank, stereoOn, mono };
+    for (Flow flow : { dualTank, stereoOn, mono })
+    {
+        std::vector<Rendered> results;
+        for (int block : { 1, 7, 64, 480, 4096 })
+        {
+            ConcertHallReverb hall;
+            Settings s;
+            s.reverb = 0.8f;
+            s.tone = 0.3f;
+            s.wet = 0.6f;
+            s.dry = 0.4f;
+            s.stereo = flow == stereoOn;
+            configure (hall, s);
+            results.push_back (flow == mono ? Rendered { runMono (hall, x, block), {} } : runStereo (hall, x, y, block));
+        }
+        for (size_t k = 1; k < results.size(); ++k)
+        {
+            EXPECT_EQ (results[k].left, results[0].left) << flow << " " << k;
+            EXPECT_EQ (results[k].right, results[0].right) << flow << " " << k;
+        }
+    }
+}
+
+TEST (ConcertHallReverb, LevelsOfOneHalfAreUnityGains)
+{
+    const auto in = noise (4096, 17);
+    Settings s;
+    s.wet = 0.0f;
+    s.dry = 0.5f;
+    ConcertHallReverb dryOnly;
+    configure (dryOnly, s);
+    EXPECT_EQ (runStereo (dryOnly, in, in).left, in);
+
+    s.dry = 0.0f;
+    s.wet = 0.5f;
+    ConcertHallReverb unity, twice;
+    configure (unity, s);
+    s.wet = 1.0f;
+    configure (twice, s);
+    const auto a = runStereo (unity, in, in).left, b = runStereo (twice, in, in).left;
+    EXPECT_GT (energy (a), 1.0);
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ (2.0f * a[i], b[i]) << i;
+}
+
+TEST (ConcertHallReverb, UpdateStartsTheEngageFadeWhenBypassChanged)
+{
+    ConcertHallReverb hall;
+    configure (hall, Settings {});
+    ASSERT_EQ (hall.getTransitionState(), 2);
+    hall.update();
+    EXPECT_EQ (hall.getTransitionState(), 2);
+
+    hall.setParameter (bypass, 0.0f);
+    hall.update();
+    EXPECT_EQ (hall.getTransitionState(), 3);
+    hall.setParameter (bypass, 1.0f);
+    hall.update();
+    EXPECT_EQ (hall.getTransitionState(), 1) << "a change during the fade turns it around";
+}
