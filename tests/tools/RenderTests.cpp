@@ -1,39 +1,12 @@
 // End-to-end tests of the ambrel-render command.
+#include "support/RendererProcess.h"
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace testing_support;
+
 namespace
 {
-juce::File renderer()
-{
-    // The build folder: from CTest, or the parent of the tests folder holding this program.
-    const auto buildDir = juce::SystemStats::getEnvironmentVariable ("AMBREL_BUILD_DIR", {});
-    const auto folder = buildDir.isNotEmpty()
-                            ? juce::File (buildDir)
-                            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
-    return folder.getChildFile ("ambrel-render");
-}
-
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runRenderer (const juce::StringArray& args)
-{
-    juce::StringArray command { renderer().getFullPathName() };
-    command.addArray (args);
-    juce::ChildProcess process;
-    Run run;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
 struct Audio
 {
     juce::AudioBuffer<float> buffer;
@@ -68,7 +41,7 @@ class Render : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (renderer().existsAsFile()) << renderer().getFullPathName();
+        ASSERT_TRUE (rendererProgram().existsAsFile()) << rendererProgram().getFullPathName();
         folder = juce::File::createTempFile ("render");
         folder.createDirectory();
     }
