@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Times our renderer and our LV2 bundle side by side with the open-source reverbs
+# Debian ships, using the shared peerbench scripts. Run after building.
+#   tools/peerbench/run.sh [RUNS]      environment: RATE (48000), BUILD (build),
+#   PEERBENCH (../shared/peerbench), ONLY (regex of peers, e.g. 'dragonfly|ambrel')
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+peerbench=${PEERBENCH:-$root/../shared/peerbench}
+build=$(cd "${BUILD:-$root/build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+bash "$peerbench/make_signal.sh" "$work/signal.wav" "${RATE:-48000}" >/dev/null
+sed "s|@RENDER@|$build/ambrel-render|g" "$root/tools/peerbench/peers.txt" | grep -v '^#' > "$work/peers.txt"
+EXTRA_LV2_PATH="$build/AmbrelHX2710_artefacts/Release/LV2" PEERS_FILE="$work/peers.txt" \
+    bash "$peerbench/run_peers.sh" "$work/signal.wav" "${1:-5}"
