@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
 #include <charconv>
+#include <cmath>
 
 namespace
 {

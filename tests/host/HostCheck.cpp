@@ -1,0 +1,460 @@
+// ambrel-hostcheck: loads the built VST3 and LV2 bundles through JUCE's own plug-in
+// hosting, as a host would, and checks what a host sees: name, parameters, programs,
+// bus layouts, audio, and that a saved state restores every program and value into a
+// fresh instance. Never opens an editor (runs headless), and points HOME at a
+// temporary folder so the plug-ins never touch the real user's folders.
+//
+// Usage: ambrel-hostcheck <VST3 bundle> <LV2 bundle> <LV2 URI>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace
+{
+const char* const parameterIds[] = { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" };
+constexpr int numParameters = 7;
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+int failures = 0;
+juce::String currentFormat;
+
+void check (bool ok, const juce::String& what)
+{
+    if (! ok)
+    {
+        ++failures;
+        std::cerr << "FAILED [" << currentFormat << "] " << what << std::endl;
+    }
+}
+
+void settle()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
+
+// The plug-in's own parameters, found by name (wrappers add their own, such as the
+// VST3 bypass and program-list parameters).
+std::array<juce::AudioProcessorParameter*, numParameters> findParameters (juce::AudioPluginInstance& plugin)
+{
+    std::array<juce::AudioProcessorParameter*, numParameters> found {};
+    for (auto* p : plugin.getParameters())
+        for (int i = 0; i < numParameters; ++i)
+            if (p->getName (64) == parameterIds[i])
+                found[(size_t) i] = p;
+    return found;
+}
+
+juce::AudioProcessor::BusesLayout layout (int ins, int outs)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (juce::AudioChannelSet::canonicalChannelSet (ins));
+    l.outputBuses.add (juce::AudioChannelSet::canonicalChannelSet (outs));
+    return l;
+}
+
+// Runs `numBlocks` blocks of noise; returns whether every output sample was finite,
+// and sets `changed` when the output differs from the input.
+bool processNoise (juce::AudioPluginInstance& plugin, int numBlocks, bool& changed, float& rightEnergy)
+{
+    juce::Random random (2710);
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    bool finite = true;
+    changed = false;
+    rightEnergy = 0.0f;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        buffer.clear();
+        std::vector<float> input ((size_t) blockSize);
+        for (auto& x : input)
+            x = random.nextFloat() * 0.5f - 0.25f;
+        for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
+            buffer.copyFrom (ch, 0, input.data(), blockSize);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float y = buffer.getSample (ch, i);
+                finite = finite && std::isfinite (y);
+                changed = changed || std::abs (y - input[(size_t) i]) > 1.0e-4f;
+                if (ch == 1)
+                    rightEnergy += y * y;
+            }
+    }
+    return finite;
+}
+
+void processOneBlock (juce::AudioPluginInstance& plugin)
+{
+    bool changed = false;
+    float energy = 0.0f;
+    processNoise (plugin, 1, changed, energy);
+    settle();
+}
+
+// A new instance; prepared for playback unless `prepare` is false (VST3 plug-ins are
+// asked about layouts only while inactive).
+std::unique_ptr<juce::AudioPluginInstance> create (juce::AudioPluginFormatManager& manager, const juce::PluginDescription& description,
+                                                   bool prepare = true)
+{
+    juce::String error;
+    auto plugin = manager.createPluginInstance (description, sampleRate, blockSize, error);
+    check (plugin != nullptr, "instance created: " + error);
+    if (plugin != nullptr && prepare)
+    {
+        plugin->prepareToPlay (sampleRate, blockSize);
+        settle();
+    }
+    return plugin;
+}
+
+// Values for the round trip: exact in five decimals, reverbType on a model boundary.
+float testValue (int program, int index)
+{
+    switch (index)
+    {
+        case 0: return program % 3 == 0 ? 0.0f : 1.0f;
+        case 1: return (float) (program % 5) / 4.0f;
+        case 2: return program % 2 == 0 ? 1.0f : 0.0f;
+        default: return (float) ((program * 37 + index * 11) % 100) / 100.0f;
+    }
+}
+
+void checkIdentity (juce::AudioPluginInstance& plugin, bool allLayouts, bool parametersInIndexOrder)
+{
+    check (plugin.getName() == "Ambrel HX2710", "name is \"" + plugin.getName() + "\"");
+
+    const auto params = findParameters (plugin);
+    for (int i = 0; i < numParameters; ++i)
+        check (params[(size_t) i] != nullptr, juce::String ("parameter ") + parameterIds[i] + " exists");
+    int own = 0;
+    juce::StringArray names;
+    for (auto* p : plugin.getParameters())
+    {
+        names.add (p->getName (64));
+        if (! p->getName (64).equalsIgnoreCase ("bypass") && ! p->getName (64).equalsIgnoreCase ("program"))
+            ++own;
+    }
+    check (own == numParameters, "exactly 7 parameters of its own: " + names.joinIntoString (", "));
+    // In index order, as the host lists them (JUCE's LV2 hosting sorts them by URI).
+    int last = -1;
+    for (auto* p : params)
+        if (p != nullptr && parametersInIndexOrder)
+        {
+            check (p->getParameterIndex() > last, "parameters in index order: " + names.joinIntoString (", "));
+            last = p->getParameterIndex();
+        }
+    if (params[3] != nullptr)
+        check (std::abs (params[3]->getValue() - 0.5f) < 1.0e-6f, "reverb starts at 0.5");
+    if (params[0] != nullptr)
+        check (params[0]->getValue() == 1.0f, "onBypass starts on");
+
+    check (plugin.getNumPrograms() == 12, "12 programs, got " + juce::String (plugin.getNumPrograms()));
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        check (plugin.getProgramName (i) == "Init", "program " + juce::String (i) + " is \"" + plugin.getProgramName (i) + "\"");
+
+    check (plugin.getTotalNumInputChannels() == 2 && plugin.getTotalNumOutputChannels() == 2, "stereo in and out by default");
+    check (plugin.checkBusesLayoutSupported (layout (2, 2)), "(2, 2) supported");
+    check (! plugin.checkBusesLayoutSupported (layout (2, 1)), "(2, 1) refused");
+    if (allLayouts)
+    {
+        check (plugin.checkBusesLayoutSupported (layout (1, 2)), "(1, 2) supported");
+        check (plugin.checkBusesLayoutSupported (layout (1, 1)), "(1, 1) supported");
+        check (! plugin.checkBusesLayoutSupported (layout (2, 6)), "(2, 6) refused");
+    }
+}
+
+void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
+{
+    plugin.prepareToPlay (sampleRate, blockSize);
+    settle();
+    bool changed = false;
+    float rightEnergy = 0.0f;
+    check (processNoise (plugin, 100, changed, rightEnergy), "stereo output finite");
+    check (changed, "the effect changes the signal");
+
+    if (! allLayouts)
+        return;
+
+    for (auto [ins, outs] : { std::pair { 1, 2 }, std::pair { 1, 1 }, std::pair { 2, 2 } })
+    {
+        plugin.releaseResources();
+        check (plugin.setBusesLayout (layout (ins, outs)), "layout (" + juce::String (ins) + ", " + juce::String (outs) + ") set");
+        plugin.prepareToPlay (sampleRate, blockSize);
+        check (processNoise (plugin, 40, changed, rightEnergy), "output finite in (" + juce::String (ins) + ", " + juce::String (outs) + ")");
+        if (ins == 1 && outs == 2)
+            check (rightEnergy > 1.0f, "mono input reaches the right output");
+    }
+}
+
+// Returns the parameter values of the plug-in's own parameters.
+std::array<float, numParameters> values (juce::AudioPluginInstance& plugin)
+{
+    std::array<float, numParameters> v {};
+    const auto params = findParameters (plugin);
+    for (int i = 0; i < numParameters; ++i)
+        v[(size_t) i] = params[(size_t) i] != nullptr ? params[(size_t) i]->getValue() : -1.0f;
+    return v;
+}
+
+bool near (const std::array<float, numParameters>& a, const std::array<float, numParameters>& b)
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (! (std::abs (a[(size_t) i] - b[(size_t) i]) < 1.0e-5f))
+            return false;
+    return true;
+}
+
+juce::String text (const std::array<float, numParameters>& v)
+{
+    juce::StringArray s;
+    for (auto x : v)
+        s.add (juce::String (x, 6));
+    return s.joinIntoString (" ");
+}
+
+void setValues (juce::AudioPluginInstance& plugin, int program)
+{
+    const auto params = findParameters (plugin);
+    for (int i = 0; i < numParameters; ++i)
+        if (params[(size_t) i] != nullptr)
+        {
+            params[(size_t) i]->beginChangeGesture();
+            params[(size_t) i]->setValueNotifyingHost (testValue (program, i));
+            params[(size_t) i]->endChangeGesture();
+        }
+    processOneBlock (plugin); // parameter changes reach some formats' processors with audio
+}
+
+// The plug-in's own "halvikPatch" document inside a host's saved state: the VST3
+// component state holds the framework's binary XML container ("VC2!") after a
+// header; the LV2 state is Turtle text holding that container as a JUCE base64 string.
+std::unique_ptr<juce::XmlElement> findPatch (const juce::MemoryBlock& hostState)
+{
+    const auto readContainer = [] (const juce::MemoryBlock& block) -> std::unique_ptr<juce::XmlElement>
+    {
+        const auto* bytes = static_cast<const char*> (block.getData());
+        for (size_t i = 0; i + 8 < block.getSize(); ++i)
+            if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+                return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (block.getSize() - i));
+        return {};
+    };
+
+    if (auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
+        if (auto* component = wrapper->getChildByName ("IComponent"))
+        {
+            juce::MemoryBlock componentState;
+            if (componentState.fromBase64Encoding (component->getAllSubText()))
+                return readContainer (componentState);
+        }
+        return {};
+    }
+
+    const auto text = hostState.toString();
+    juce::StringArray literals;
+    literals.addTokens (text, "\"", {});
+    for (const auto& literal : literals)
+    {
+        juce::MemoryBlock decoded;
+        if (literal.containsOnly ("0123456789.+ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") && literal.contains (".")
+            && decoded.fromBase64Encoding (literal))
+            if (auto patch = readContainer (decoded))
+                return patch;
+    }
+    return {};
+}
+
+juce::String expectedText (int program, int index)
+{
+    const float v = testValue (program, index);
+    if (index == 0 || index == 2)
+        return v > 0.0f ? "true" : "false";
+    if (index == 1)
+        return juce::String ((int) std::ceil (4.0f * v));
+    return juce::String ((double) v, 5);
+}
+
+// Checks the saved document: programs 3, 10 and 8 hold the test values of those
+// programs on channel A, every other program the defaults, and 8 is current. JUCE's
+// LV2 hosting lists the programs (LV2 presets) in an order of its own, so there the
+// three edited programs only have to appear once each, wherever they landed.
+void checkSavedDocument (const juce::XmlElement& patch, bool programIndicesKnown)
+{
+    auto* properties = patch.getChildByName ("Properties");
+    check (properties != nullptr && properties->getNumChildElements() == 12, "saved document holds 12 programs");
+    if (properties == nullptr)
+        return;
+
+    const char* defaults[] = { "true", "0", "false", "0.50000", "0.50000", "0.50000", "0.50000" };
+    const auto matches = [] (const juce::XmlElement* channel, auto&& textFor)
+    {
+        if (channel == nullptr || channel->getNumChildElements() != numParameters)
+            return false;
+        for (int i = 0; i < numParameters; ++i)
+            if (channel->getChildElement (i)->getAllSubText() != textFor (i))
+                return false;
+        return true;
+    };
+
+    std::map<int, int> landedAt; // edited program -> where it was saved
+    for (int program = 0; program < properties->getNumChildElements(); ++program)
+    {
+        auto* preset = properties->getChildElement (program);
+        auto* channelA = preset != nullptr ? preset->getChildElement (0) : nullptr;
+        int matched = -1;
+        for (int edited : { 3, 8, 10 })
+            if (matches (channelA, [edited] (int i) { return expectedText (edited, i); }))
+                matched = edited;
+        if (matched >= 0)
+        {
+            check (landedAt.count (matched) == 0, "program " + juce::String (matched) + " saved once");
+            landedAt[matched] = program;
+        }
+        else
+        {
+            check (matches (channelA, [&] (int i) { return juce::String (defaults[i]); }),
+                   "saved program " + juce::String (program) + " holds the test values of one edited program or the defaults: "
+                       + (channelA != nullptr ? channelA->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String()));
+        }
+    }
+
+    check (landedAt.size() == 3, "the three edited programs were saved");
+    if (programIndicesKnown)
+        for (auto [edited, at] : landedAt)
+            check (edited == at, "program " + juce::String (edited) + " saved as program " + juce::String (at));
+    check (landedAt.count (8) == 1 && properties->getStringAttribute ("activePreset") == juce::String (landedAt[8]),
+           "the last edited program is current: activePreset " + properties->getStringAttribute ("activePreset"));
+}
+
+void checkStateRoundTrip (juce::AudioPluginFormatManager& manager, const juce::PluginDescription& description)
+{
+    auto source = create (manager, description);
+    if (source == nullptr)
+        return;
+
+    // Programs switched by the host, then edited through the host's parameters.
+    for (int program : { 3, 10, 8 })
+    {
+        source->setCurrentProgram (program);
+        processOneBlock (*source);
+        setValues (*source, program);
+    }
+    const auto liveBefore = values (*source);
+    std::array<float, numParameters> expectedLive {};
+    for (int i = 0; i < numParameters; ++i)
+        expectedLive[(size_t) i] = testValue (8, i);
+    check (near (liveBefore, expectedLive), "values set on the source: " + text (liveBefore));
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    const auto saved = findPatch (state);
+    check (saved != nullptr, "the saved state holds the plug-in's document");
+    if (saved != nullptr)
+        checkSavedDocument (*saved, description.pluginFormatName != "LV2");
+
+    auto restored = create (manager, description);
+    if (restored == nullptr)
+        return;
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    processOneBlock (*restored);
+
+    check (near (values (*restored), liveBefore), "live values restored: " + text (values (*restored)) + " vs " + text (liveBefore));
+    check (restored->getCurrentProgram() == 8 || description.pluginFormatName == "LV2", // LV2 hosts only know the last preset they applied
+           "current program restored, got " + juce::String (restored->getCurrentProgram()));
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    const auto resaved = findPatch (again);
+    check (saved != nullptr && resaved != nullptr && resaved->isEquivalentTo (saved.get(), false),
+           "the restored instance saves the same programs, channels, paths and values");
+
+    // A damaged state changes nothing.
+    juce::MemoryBlock damaged (state.getData(), state.getSize() / 2);
+    restored->setStateInformation (damaged.getData(), (int) damaged.getSize());
+    processOneBlock (*restored);
+    juce::MemoryBlock afterDamage;
+    restored->getStateInformation (afterDamage);
+    const auto kept = findPatch (afterDamage);
+    check (kept != nullptr && saved != nullptr && kept->isEquivalentTo (saved.get(), false), "a truncated state changes nothing");
+}
+
+void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat& format, const juce::String& identifier,
+                bool isVst3)
+{
+    currentFormat = format.getName();
+    std::cout << "[ " << currentFormat << " ] " << identifier << std::endl;
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, identifier);
+    check (found.size() == 1, "one plug-in in " + identifier + ", found " + juce::String (found.size()));
+    if (found.isEmpty())
+        return;
+    const auto description = *found[0];
+    check (description.name == "Ambrel HX2710", "description name " + description.name);
+    check (description.manufacturerName == "Halvik", "manufacturer " + description.manufacturerName);
+    check (! description.isInstrument, "an effect, not an instrument");
+
+    // JUCE's LV2 wrapper has fixed ports (the default stereo layout), and its host
+    // lists the parameters by URI.
+    if (auto plugin = create (manager, description, false))
+    {
+        checkIdentity (*plugin, isVst3, isVst3);
+        checkAudio (*plugin, isVst3);
+        plugin->releaseResources();
+    }
+    checkStateRoundTrip (manager, description);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::cerr << "usage: ambrel-hostcheck <VST3 bundle> <LV2 bundle> <LV2 URI>" << std::endl;
+        return 2;
+    }
+
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("ambrel-hostcheck-home-" + juce::String (juce::Time::currentTimeMillis()));
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_DATA_HOME", home.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+    setenv ("LV2_PATH", juce::File (argv[2]).getParentDirectory().getFullPathName().toRawUTF8(), 1);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI initialiser;
+        juce::AudioPluginFormatManager manager;
+        manager.addFormat (new juce::VST3PluginFormat());
+        manager.addFormat (new juce::LV2PluginFormat());
+
+        const juce::File vst3 (argv[1]), lv2 (argv[2]);
+        if (! vst3.isDirectory() || ! lv2.isDirectory())
+        {
+            std::cerr << "missing bundle: " << argv[1] << " or " << argv[2] << std::endl;
+            result = 2;
+        }
+        else
+        {
+            runFormat (manager, *manager.getFormat (0), vst3.getFullPathName(), true);
+
+            auto& lv2Format = *manager.getFormat (1);
+            const auto uris = lv2Format.searchPathsForPlugins (juce::FileSearchPath (lv2.getParentDirectory().getFullPathName()), false, false);
+            currentFormat = "LV2";
+            check (uris.contains (argv[3]), "LV2 bundle announces " + juce::String (argv[3]) + ": " + uris.joinIntoString (", "));
+            runFormat (manager, lv2Format, argv[3], false);
+        }
+        result = result != 0 ? result : (failures == 0 ? 0 : 1);
+    }
+
+    home.deleteRecursively();
+    std::cout << (result == 0 ? "host check passed" : "host check FAILED") << " (" << failures << " failures)" << std::endl;
+    return result;
+}
