@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace state_testing

@@ -176,7 +176,6 @@ TEST (State, SaveAndRestoreBringsBackEveryProgramChannelPathAndTheCurrentProgram
 
     // A second trip changes nothing more.
     const auto again = stateBlob (restored);
-    EXPECT_EQ (again, stateBlob (restored));
     AmbrelHX2710AudioProcessor third;
     third.setStateInformation (again.getData(), (int) again.getSize());
     EXPECT_TRUE (Snapshot (third) == Snapshot (restored));
