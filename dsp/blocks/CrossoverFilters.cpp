@@ -77,58 +77,27 @@ constexpr bool tablesAreConsistent()
 static_assert (tablesAreConsistent(), "10 kHz tables: binomial numerators and a shared denominator");
 } // namespace
 
-CrossLow10k::CrossLow10k()
+Crossover10k::Crossover10k (Band bandToUse) : band (bandToUse)
 {
     loadCoefficients (defaultSampleRateClass);
     clear();
 }
 
-void CrossLow10k::setSampleRate (float newSampleRate)
+void Crossover10k::setSampleRate (float newSampleRate)
 {
     ModuleBase::setSampleRate (newSampleRate);
     loadCoefficients (sampleRateClass (newSampleRate));
 }
 
-void CrossLow10k::clear()
+void Crossover10k::clear()
 {
     historyLeft = CrossoverHistory {};
     historyRight = CrossoverHistory {};
 }
 
-void CrossLow10k::loadCoefficients (int rateClass)
+void Crossover10k::loadCoefficients (int rateClass)
 {
-    const auto& c = lowTable[(std::size_t) rateClass];
-    b0 = c.b0;
-    b1 = c.b1;
-    b2 = c.b2;
-    a0 = 1.0;
-    a1 = c.a1;
-    a2 = c.a2;
-    a3 = c.a3;
-    a4 = c.a4;
-}
-
-CrossHigh10k::CrossHigh10k()
-{
-    loadCoefficients (defaultSampleRateClass);
-    clear();
-}
-
-void CrossHigh10k::setSampleRate (float newSampleRate)
-{
-    ModuleBase::setSampleRate (newSampleRate);
-    loadCoefficients (sampleRateClass (newSampleRate));
-}
-
-void CrossHigh10k::clear()
-{
-    historyLeft = CrossoverHistory {};
-    historyRight = CrossoverHistory {};
-}
-
-void CrossHigh10k::loadCoefficients (int rateClass)
-{
-    const auto& c = highTable[(std::size_t) rateClass];
+    const auto& c = (band == Band::low ? lowTable : highTable)[(std::size_t) rateClass];
     b0 = c.b0;
     b1 = c.b1;
     b2 = c.b2;

@@ -38,23 +38,21 @@ inline double crossoverTick (double in, CrossoverHistory& h, double b0, double b
     return y;
 }
 
-// Low band: numerator b0 (1, 4, 6, 4, 1), unity gain at DC.
-class CrossLow10k final : public ModuleBase
+// The body shared by the pair; the band picks the coefficient table.
+class Crossover10k : public ModuleBase
 {
 public:
-    CrossLow10k(); // loads the 44100 Hz set
-
     void setSampleRate (float newSampleRate) override; // stores the rate, loads its class's set
     void clearAndReset() override { clear(); }         // nothing to reset: coefficients are fixed
     void clear() override;
 
-    void processStereo (double& left, double& right) override
+    void processStereo (double& left, double& right) final
     {
         left = crossoverTick (left, historyLeft, b0, b1, b2, a1, a2, a3, a4);
         right = crossoverTick (right, historyRight, b0, b1, b2, a1, a2, a3, a4);
     }
 
-    void processMono (double& sample) override
+    void processMono (double& sample) final
     {
         sample = crossoverTick (sample, historyLeft, b0, b1, b2, a1, a2, a3, a4);
     }
@@ -63,35 +61,29 @@ public:
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0; // a0 is always 1 and not used
     double a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0;
 
+protected:
+    enum class Band
+    {
+        low,
+        high
+    };
+    explicit Crossover10k (Band bandToUse); // loads the 44100 Hz set
+
 private:
     void loadCoefficients (int rateClass);
+    const Band band;
+};
+
+// Low band: numerator b0 (1, 4, 6, 4, 1), unity gain at DC.
+class CrossLow10k final : public Crossover10k
+{
+public:
+    CrossLow10k() : Crossover10k (Band::low) {}
 };
 
 // High band: numerator b0 (1, -4, 6, -4, 1), unity gain at the Nyquist frequency.
-class CrossHigh10k final : public ModuleBase
+class CrossHigh10k final : public Crossover10k
 {
 public:
-    CrossHigh10k(); // loads the 44100 Hz set
-
-    void setSampleRate (float newSampleRate) override; // stores the rate, loads its class's set
-    void clearAndReset() override { clear(); }         // nothing to reset: coefficients are fixed
-    void clear() override;
-
-    void processStereo (double& left, double& right) override
-    {
-        left = crossoverTick (left, historyLeft, b0, b1, b2, a1, a2, a3, a4);
-        right = crossoverTick (right, historyRight, b0, b1, b2, a1, a2, a3, a4);
-    }
-
-    void processMono (double& sample) override
-    {
-        sample = crossoverTick (sample, historyLeft, b0, b1, b2, a1, a2, a3, a4);
-    }
-
-    CrossoverHistory historyLeft, historyRight;
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0; // a0 is always 1 and not used
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0;
-
-private:
-    void loadCoefficients (int rateClass);
+    CrossHigh10k() : Crossover10k (Band::high) {}
 };

@@ -1,6 +1,5 @@
 #include "DelayingAllpassFilterS.h"
-#include <algorithm>
-#include <cstddef>
+#include "StereoBuffers.h"
 
 DelayingAllpassFilterS::DelayingAllpassFilterS()
 {
@@ -13,19 +12,11 @@ DelayingAllpassFilterS::~DelayingAllpassFilterS() = default;
 
 void DelayingAllpassFilterS::clear()
 {
-    if (bufferLeft != nullptr)
-        std::fill (bufferLeft.get(), bufferLeft.get() + length, 0.0);
-    if (bufferRight != nullptr)
-        std::fill (bufferRight.get(), bufferRight.get() + length, 0.0);
+    stereo_buffers::clear (bufferLeft, bufferRight, length);
 }
 
 void DelayingAllpassFilterS::setLength (int n)
 {
     length = n;
-    bufferLeft.reset();
-    bufferRight.reset();
-    bufferLeft.reset (new double[(std::size_t) n]());
-    bufferRight.reset (new double[(std::size_t) n]());
-    if (writeIndex >= n)
-        writeIndex = 0;
+    stereo_buffers::allocate (bufferLeft, bufferRight, n, writeIndex);
 }

@@ -1,6 +1,5 @@
 #include "ModDelayingAllpassFilterS.h"
-#include <algorithm>
-#include <cstddef>
+#include "StereoBuffers.h"
 
 ModDelayingAllpassFilterS::ModDelayingAllpassFilterS()
 {
@@ -13,20 +12,12 @@ ModDelayingAllpassFilterS::~ModDelayingAllpassFilterS() = default;
 
 void ModDelayingAllpassFilterS::clear()
 {
-    if (bufferLeft != nullptr)
-        std::fill (bufferLeft.get(), bufferLeft.get() + length, 0.0);
-    if (bufferRight != nullptr)
-        std::fill (bufferRight.get(), bufferRight.get() + length, 0.0);
+    stereo_buffers::clear (bufferLeft, bufferRight, length);
 }
 
 void ModDelayingAllpassFilterS::setLengthAndDepth (int n, int newDepth)
 {
     length = n;
     depth = newDepth;
-    bufferLeft.reset();
-    bufferRight.reset();
-    bufferLeft.reset (new double[(std::size_t) n]());
-    bufferRight.reset (new double[(std::size_t) n]());
-    if (writeIndex >= n)
-        writeIndex = 0;
+    stereo_buffers::allocate (bufferLeft, bufferRight, n, writeIndex);
 }
