@@ -44,54 +44,31 @@ void OscBaseClass::settleRamp()
     targetIncrement = increment;
 }
 
-WavetableSineOsc::WavetableSineOsc()
+WavetableOsc::WavetableOsc (Shape shape)
 {
     clear();
     reset();
     table.reset (new float[tableSize]);
     for (int i = 0; i < tableSize; ++i)
-        table[i] = std::sin ((float) i * 0.0009765625f * 6.2831855f) * 0.5f + 0.5f;
+    {
+        const float angle = (float) i * 0.0009765625f * 6.2831855f;
+        table[i] = (shape == Shape::sine ? std::sin (angle) : std::cos (angle)) * 0.5f + 0.5f;
+    }
 }
 
-void WavetableSineOsc::clear()
+void WavetableOsc::clear()
 {
     OscBaseClass::clear();
     phase = 0.0f;
 }
 
-void WavetableSineOsc::reset()
+void WavetableOsc::reset()
 {
     OscBaseClass::reset();
     phase = 0.0f;
 }
 
-void WavetableSineOsc::update()
-{
-    increment = frequency * 1024.0f / sampleRate;
-}
-
-WavetableCosOsc::WavetableCosOsc()
-{
-    clear();
-    reset();
-    table.reset (new float[tableSize]);
-    for (int i = 0; i < tableSize; ++i)
-        table[i] = std::cos ((float) i * 0.0009765625f * 6.2831855f) * 0.5f + 0.5f;
-}
-
-void WavetableCosOsc::clear()
-{
-    OscBaseClass::clear();
-    phase = 0.0f;
-}
-
-void WavetableCosOsc::reset()
-{
-    OscBaseClass::reset();
-    phase = 0.0f;
-}
-
-void WavetableCosOsc::update()
+void WavetableOsc::update()
 {
     increment = frequency * 1024.0f / sampleRate;
 }

@@ -76,38 +76,39 @@ inline float wavetableTick (const float* table, float& phase, float step) noexce
     return (table[j] - table[i]) * frac + table[j];
 }
 
-class WavetableSineOsc final : public OscBaseClass
+// A 1024-point single-cycle table oscillator; the shape picks sine or cosine.
+class WavetableOsc : public OscBaseClass
 {
 public:
     static constexpr int tableSize = 1024;
-
-    WavetableSineOsc(); // allocates and fills the table
 
     void clear() override;  // restarts the cycle at phase 0
     void reset() override;  // defaults, phase 0
     void update() override; // increment = frequency * 1024 / sampleRate
 
     float nextValue() noexcept { return wavetableTick (table.get(), phase, increment); }
-    float nextSmoothedValue() override { return wavetableTick (table.get(), phase, glideIncrement()); }
+    float nextSmoothedValue() final { return wavetableTick (table.get(), phase, glideIncrement()); }
 
-    std::unique_ptr<float[]> table; // sin (i / 1024 * 2 pi) * 0.5 + 0.5
+    std::unique_ptr<float[]> table; // shape (i / 1024 * 2 pi) * 0.5 + 0.5
     float phase = 0.0f;             // 0 <= phase < 1024, in table steps
+
+protected:
+    enum class Shape
+    {
+        sine,
+        cosine
+    };
+    explicit WavetableOsc (Shape shape); // allocates and fills the table
 };
 
-class WavetableCosOsc final : public OscBaseClass
+class WavetableSineOsc final : public WavetableOsc
 {
 public:
-    static constexpr int tableSize = 1024;
+    WavetableSineOsc() : WavetableOsc (Shape::sine) {}
+};
 
-    WavetableCosOsc(); // allocates and fills the table
-
-    void clear() override;  // restarts the cycle at phase 0
-    void reset() override;  // defaults, phase 0
-    void update() override; // increment = frequency * 1024 / sampleRate
-
-    float nextValue() noexcept { return wavetableTick (table.get(), phase, increment); }
-    float nextSmoothedValue() override { return wavetableTick (table.get(), phase, glideIncrement()); }
-
-    std::unique_ptr<float[]> table; // cos (i / 1024 * 2 pi) * 0.5 + 0.5
-    float phase = 0.0f;             // 0 <= phase < 1024, in table steps
+class WavetableCosOsc final : public WavetableOsc
+{
+public:
+    WavetableCosOsc() : WavetableOsc (Shape::cosine) {}
 };
