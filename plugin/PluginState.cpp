@@ -5,8 +5,10 @@
 #include "PatchDocument.h"
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace
 {

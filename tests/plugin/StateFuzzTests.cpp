@@ -12,6 +12,14 @@ using Processor = AmbrelHX2710AudioProcessor;
 namespace
 {
 constexpr juce::int64 fuzzSeed = 0x2710a4b3;
+
+// Stack of the thread that parses the deepest accepted document: what a host thread
+// may offer. AddressSanitizer's red zones make every frame several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t parserStackBytes = 1024 * 1024;
+#else
+constexpr size_t parserStackBytes = 256 * 1024;
+#endif
 constexpr int numVariants = 3000;
 
 const char* const strangeTexts[] = { "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e400", "abc", "", " ", "0x1p3", "--1",
@@ -239,7 +247,7 @@ TEST (StateFuzz, DeepestAcceptedNestingParsesOnASmallThreadStack)
 
     struct Parser final : juce::Thread
     {
-        Parser (juce::String u, juce::String b) : juce::Thread ("deep parse", 256 * 1024), unclosed (u), balanced (b) {}
+        Parser (juce::String u, juce::String b) : juce::Thread ("deep parse", parserStackBytes), unclosed (u), balanced (b) {}
         void run() override
         {
             unclosedResult = PatchDocument::parseText (unclosed) != nullptr;
