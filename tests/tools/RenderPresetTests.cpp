@@ -1,4 +1,5 @@
 // The renderer's preset options: --preset, --save-preset, --print-state.
+#include "PluginProcessor.h"
 #include "support/RendererProcess.h"
 #include <gtest/gtest.h>
 
@@ -78,16 +79,19 @@ TEST_F (RenderPresets, PresetThenOptionsThenPrint)
     EXPECT_EQ (overridden[2], "stereoOn 0");
 }
 
-TEST_F (RenderPresets, SavedPresetRoundTrips)
+TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
 {
-    const auto saved = folder.getChildFile ("mine.krvp");
+    // The renderer runs with this test's temporary home, so the preset folder is ours.
+    const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
+    const auto saved = presetFolder.getChildFile ("Renders/Mine.krvp");
+    saved.deleteFile();
     auto run = runRenderer ({ "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off",
-                              "--save-preset", saved.getFullPathName() });
+                              "--save-preset", "Renders/Mine" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    ASSERT_TRUE (saved.existsAsFile());
+    ASSERT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
     EXPECT_TRUE (saved.loadFileAsString().contains ("halvikPatch"));
 
-    run = runRenderer ({ "--preset", saved.getFullPathName(), "--print-state" });
+    run = runRenderer ({ "--preset", "Renders/Mine.krvp", "--print-state" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto state = lines (run.output);
     ASSERT_EQ (state.size(), 7);
@@ -96,6 +100,19 @@ TEST_F (RenderPresets, SavedPresetRoundTrips)
     EXPECT_EQ (state[2], "stereoOn 1");
     EXPECT_EQ (state[3], "reverb 0.33");
     EXPECT_EQ (state[5], "wetLevel 0.8");
+    saved.getParentDirectory().deleteRecursively();
+}
+
+TEST_F (RenderPresets, SavesOutsideThePresetFolderAreRefused)
+{
+    for (const juce::String target : { folder.getChildFile ("outside.krvp").getFullPathName(), juce::String ("../../escape.krvp") })
+    {
+        const auto run = runRenderer ({ "--save-preset", target });
+        EXPECT_EQ (run.exitCode, 2) << target << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("presets are saved inside")) << run.output;
+    }
+    EXPECT_FALSE (folder.getChildFile ("outside.krvp").exists());
+    EXPECT_FALSE (AmbrelHX2710AudioProcessor::getPresetFolder().getParentDirectory().getParentDirectory().getChildFile ("escape.krvp").exists());
 }
 
 TEST_F (RenderPresets, BadPresetsExitWithTheirStatusAndWriteNothing)

@@ -2,7 +2,6 @@
 #include "AudioFiles.h"
 #include "DemoClip.h"
 #include "OfflineRenderer.h"
-#include "PatchDocument.h"
 #include "PluginIdentity.h"
 #include "RenderOptions.h"
 #include "SignalStats.h"
@@ -79,7 +78,14 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
     if (o.presetPath.isEmpty())
         return exitOk;
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.presetPath);
+    // A relative path names a file in the current folder, or else one in the preset folder.
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.presetPath);
+    if (! file.existsAsFile() && ! juce::File::isAbsolutePath (o.presetPath))
+    {
+        const auto inPresetFolder = AmbrelHX2710AudioProcessor::getPresetFolder().getChildFile (o.presetPath);
+        if (inPresetFolder.existsAsFile())
+            file = inPresetFolder;
+    }
     switch (processor.loadPresetFile (file))
     {
         case AmbrelHX2710AudioProcessor::patchLoaded:
@@ -192,11 +198,17 @@ int run (const juce::StringArray& args)
 
     if (o.savePresetPath.isNotEmpty())
     {
-        // The user names the file on the command line, so it is written where given.
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (o.savePresetPath);
-        const auto document = processor.createPatch (true);
-        if (document == nullptr || ! PatchDocument::writePresetFile (*document, file))
-            return fail (exitRenderFailed, "cannot write preset " + file.getFullPathName());
+        // Presets are only ever written inside the preset folder tree, as the plug-in does.
+        switch (processor.savePresetFile (o.savePresetPath))
+        {
+            case AmbrelHX2710AudioProcessor::PresetSaveResult::saved:
+                break;
+            case AmbrelHX2710AudioProcessor::PresetSaveResult::refused:
+                return fail (exitUsage, "presets are saved inside " + AmbrelHX2710AudioProcessor::getPresetFolder().getFullPathName()
+                                            + "; '" + o.savePresetPath + "' is not a file there");
+            case AmbrelHX2710AudioProcessor::PresetSaveResult::writeFailed:
+                return fail (exitRenderFailed, "cannot write preset " + o.savePresetPath);
+        }
     }
 
     if (! renders)
