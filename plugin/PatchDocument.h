@@ -4,6 +4,7 @@
 // thread only (nothing here is called from the audio thread).
 #pragma once
 
+#include "PluginIdentity.h"
 #include <juce_core/juce_core.h>
 #include <memory>
 
@@ -19,7 +20,7 @@ inline constexpr const char* channelTag = "Channel";
 inline constexpr const char* valueTag = "Value";
 
 inline constexpr const char* documentVersion = "1.0";
-inline constexpr const char* deviceName = "Ambrel HX2710";
+inline constexpr const char* deviceName = PluginIdentity::productName;
 inline constexpr const char* productId = "com.halvik.AmbrelHX2710";
 inline constexpr const char* deviceVersion = "1.0.0";
 inline constexpr const char* presetVersion = "1.0";

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "HostParameter.h"
+#include "PluginIdentity.h"
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +64,7 @@ AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
 
 const juce::String AmbrelHX2710AudioProcessor::getName() const
 {
-    return "Ambrel HX2710";
+    return PluginIdentity::productName;
 }
 
 //==============================================================================
