@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 #include <cstdlib>
+#include <unistd.h>
 
 int main (int argc, char** argv)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("ambrel-test-home-" + juce::String (juce::Time::getCurrentTime().toMilliseconds()));
+                          .getChildFile ("ambrel-test-home-" + juce::String ((int) getpid()) + "-"
+                                         + juce::String (juce::Random::getSystemRandom().nextInt64()));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
