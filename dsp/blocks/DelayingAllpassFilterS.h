@@ -19,13 +19,15 @@ public:
     {
         const double g = coefficient;
         processChannel (bufferLeft.get(), left, g);
-        processChannel (bufferRight.get(), right, g);
+        delayed = processChannel (bufferRight.get(), right, g); // the fields hold the channel processed last
+        lastOutput = right;
         advance();
     }
 
     void processMono (double& sample) override
     {
-        processChannel (bufferLeft.get(), sample, (double) coefficient);
+        delayed = processChannel (bufferLeft.get(), sample, (double) coefficient);
+        lastOutput = sample;
         advance();
     }
 
@@ -43,15 +45,14 @@ public:
     float coefficient = 0.0f; // g
 
 private:
-    inline void processChannel (double* buffer, double& x, double g) noexcept
+    // One channel: w = x - g d is written and x becomes y = g w + d; returns d.
+    inline double processChannel (double* buffer, double& x, double g) noexcept
     {
-        // Locals keep the values in registers: the buffer store could alias the fields.
         const double d = buffer[writeIndex];
         const double w = x - g * d;
         buffer[writeIndex] = w;
-        const double y = g * w + d;
-        delayed = d;
-        x = lastOutput = y;
+        x = g * w + d;
+        return d;
     }
 
     inline void advance() noexcept

@@ -27,15 +27,17 @@ public:
     // modulation is clamped to [0, 1]; 0 reads w from length samples ago.
     inline void processMono (double& sample, float modulation) noexcept
     {
-        processChannel (bufferLeft.get(), sample, modulation);
+        delayed = processChannel (bufferLeft.get(), sample, readPoint (modulation));
+        lastOutput = sample;
         advance();
     }
 
     // Both channels read and write at the same write position, left first.
     inline void processStereo (double& left, double& right, float modulationLeft, float modulationRight) noexcept
     {
-        processChannel (bufferLeft.get(), left, modulationLeft);
-        processChannel (bufferRight.get(), right, modulationRight);
+        processChannel (bufferLeft.get(), left, readPoint (modulationLeft));
+        delayed = processChannel (bufferRight.get(), right, readPoint (modulationRight)); // fields: the channel processed last
+        lastOutput = right;
         advance();
     }
 
@@ -45,7 +47,8 @@ public:
     {
         const ReadPoint r = readPoint (modulation);
         processChannel (bufferLeft.get(), left, r);
-        processChannel (bufferRight.get(), right, r);
+        delayed = processChannel (bufferRight.get(), right, r);
+        lastOutput = right;
         advance();
     }
 
@@ -88,20 +91,15 @@ private:
         return { i, next, (double) (p - (float) i) };
     }
 
-    inline void processChannel (double* buffer, double& x, const ReadPoint& r) noexcept
+    // One channel: w = x - g d is written and x becomes y = g w + d; returns d.
+    inline double processChannel (double* buffer, double& x, const ReadPoint& r) noexcept
     {
         const double g = coefficient;
         const double d = (1.0 - r.fraction) * buffer[r.index] + r.fraction * buffer[r.next];
         const double w = x - g * d;
         buffer[writeIndex] = w;
-        const double y = g * w + d;
-        delayed = d;
-        x = lastOutput = y;
-    }
-
-    inline void processChannel (double* buffer, double& x, float m) noexcept
-    {
-        processChannel (buffer, x, readPoint (m));
+        x = g * w + d;
+        return d;
     }
 
     inline void advance() noexcept
