@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -186,11 +187,6 @@ TEST (BiquadFilter, SettersStoreWithoutRecomputingCoefficients)
 
 TEST (BiquadFilter, ProcessClearProcessMatchesAFreshFilterBitForBit)
 {
-    const unsigned seed = 8080u;
-    SCOPED_TRACE ("seed " + std::to_string (seed));
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-
     BiquadFilter used, fresh;
     for (auto* f : { &used, &fresh })
     {
@@ -198,19 +194,5 @@ TEST (BiquadFilter, ProcessClearProcessMatchesAFreshFilterBitForBit)
         f->setHighShelf (3000.0f, 0.7f, -6.0f);
         f->update();
     }
-    for (int i = 0; i < 2000; ++i)
-    {
-        double l = distribution (generator), r = distribution (generator);
-        used.processStereo (l, r);
-    }
-    used.clear();
-    for (int i = 0; i < 4000; ++i)
-    {
-        const double inL = distribution (generator), inR = distribution (generator);
-        double l1 = inL, r1 = inR, l2 = inL, r2 = inR;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+    expectFlushedBlockMatchesFresh (used, fresh, 8080u, 3000, [] (auto& b) { b.clear(); });
 }

@@ -1,6 +1,7 @@
 #include "CrossoverFilters.h"
 #include <cmath>
 #include <complex>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
@@ -91,28 +92,10 @@ void expectTinyInputFlushesToZero()
 template <class Filter>
 void expectProcessClearProcessMatchesFresh (unsigned seed)
 {
-    SCOPED_TRACE ("seed " + std::to_string (seed));
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-
     Filter used, fresh;
     used.setSampleRate (48000.0f);
     fresh.setSampleRate (48000.0f);
-    for (int i = 0; i < 2500; ++i)
-    {
-        double l = distribution (generator), r = distribution (generator);
-        used.processStereo (l, r);
-    }
-    used.clearAndReset();
-    for (int i = 0; i < 2500; ++i)
-    {
-        const double inL = distribution (generator), inR = distribution (generator);
-        double l1 = inL, r1 = inR, l2 = inL, r2 = inR;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+    expectFlushedBlockMatchesFresh (used, fresh, seed, 2500, [] (auto& b) { b.clearAndReset(); });
 }
 } // namespace
 

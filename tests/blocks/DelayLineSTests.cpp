@@ -1,4 +1,5 @@
 #include "DelayLineS.h"
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -155,26 +156,8 @@ TEST (DelayLineS, ShrinkingBelowTheWritePositionRestartsItWhileGrowingKeepsIt)
 
 TEST (DelayLineS, ProcessClearProcessMatchesAFreshLineBitForBit)
 {
-    SCOPED_TRACE ("seed " + std::to_string (noiseSeed));
-    const int length = 1553;
-    const auto first = noise (2500, noiseSeed);
-    const auto second = noise (4000, noiseSeed + 7);
-
     DelayLineS used, fresh;
-    used.setLength (length);
-    fresh.setLength (length);
-    for (double v : first)
-    {
-        double l = v, r = -v;
-        used.processStereo (l, r);
-    }
-    used.clear();
-    for (double v : second)
-    {
-        double l1 = v, r1 = 0.5 * v, l2 = v, r2 = 0.5 * v;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+    used.setLength (1553);
+    fresh.setLength (1553);
+    expectFlushedBlockMatchesFresh (used, fresh, noiseSeed, 4000, [] (auto& b) { b.clear(); });
 }

@@ -1,6 +1,7 @@
 #include "DelayingAllpassFilterS.h"
 #include <cmath>
 #include <complex>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -133,28 +134,11 @@ TEST (DelayingAllpassFilterS, StereoRunsTwoIndependentChannelsOnOneWritePosition
 
 TEST (DelayingAllpassFilterS, ProcessClearProcessMatchesAFreshSectionBitForBit)
 {
-    SCOPED_TRACE ("seed " + std::to_string (noiseSeed));
-    const auto first = noise (2000, noiseSeed);
-    const auto second = noise (5000, noiseSeed + 5);
-
     DelayingAllpassFilterS used, fresh;
     for (auto* f : { &used, &fresh })
     {
         f->setLength (1553);
         f->setCoefficient (0.5f);
     }
-    for (double v : first)
-    {
-        double l = v, r = -v;
-        used.processStereo (l, r);
-    }
-    used.clear();
-    for (double v : second)
-    {
-        double l1 = v, r1 = 0.25 * v, l2 = v, r2 = 0.25 * v;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+    expectFlushedBlockMatchesFresh (used, fresh, noiseSeed, 5000, [] (auto& b) { b.clear(); });
 }

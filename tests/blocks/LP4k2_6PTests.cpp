@@ -2,6 +2,7 @@
 #include <cmath>
 #include <complex>
 #include <iterator>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -140,28 +141,12 @@ TEST (LP4k2_6P, StereoRunsTwoIndependentChannels)
 
 TEST (LP4k2_6P, ClearAndResetOnlyClearsAndMatchesAFreshFilterBitForBit)
 {
-    const unsigned seed = 4321u;
-    SCOPED_TRACE ("seed " + std::to_string (seed));
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-
     LP4k2_6P used, fresh;
     used.setSampleRate (96000.0f);
     fresh.setSampleRate (96000.0f);
-    for (int i = 0; i < 3000; ++i)
+    expectFlushedBlockMatchesFresh (used, fresh, 4321u, 3000, [&fresh] (LP4k2_6P& b)
     {
-        double l = distribution (generator), r = distribution (generator);
-        used.processStereo (l, r);
-    }
-    used.clearAndReset();
-    EXPECT_EQ (used.b0, fresh.b0) << "coefficients survive clearAndReset";
-    for (int i = 0; i < 3000; ++i)
-    {
-        const double inL = distribution (generator), inR = distribution (generator);
-        double l1 = inL, r1 = inR, l2 = inL, r2 = inR;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+        b.clearAndReset();
+        EXPECT_EQ (b.b0, fresh.b0) << "coefficients survive clearAndReset";
+    });
 }

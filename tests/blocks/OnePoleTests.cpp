@@ -1,5 +1,6 @@
 #include "OnePole.h"
 #include <cmath>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -164,24 +165,8 @@ TEST (OnePole, StereoProcessesTwoIndependentChannels)
 
 TEST (OnePole, ProcessClearProcessMatchesAFreshFilterBitForBit)
 {
-    SCOPED_TRACE ("seed " + std::to_string (noiseSeed));
-    const auto first = noise (3000, noiseSeed + 3);
-    const auto second = noise (3000, noiseSeed + 4);
     OnePole used, fresh;
     prepare (used, 44100.0f, 1000.0f);
     prepare (fresh, 44100.0f, 1000.0f);
-    for (double v : first)
-    {
-        double l = v, r = -v;
-        used.processStereo (l, r);
-    }
-    used.clear();
-    for (double v : second)
-    {
-        double l1 = v, r1 = 0.3 * v, l2 = v, r2 = 0.3 * v;
-        used.processStereo (l1, r1);
-        fresh.processStereo (l2, r2);
-        ASSERT_EQ (l1, l2);
-        ASSERT_EQ (r1, r2);
-    }
+    expectFlushedBlockMatchesFresh (used, fresh, noiseSeed + 3, 3000, [] (auto& b) { b.clear(); });
 }
