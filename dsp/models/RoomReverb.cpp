@@ -210,6 +210,21 @@ inline double RoomReverb::wetSum (const int early[4], const int tank[4]) const n
               + tapWeights[2] * tankDelay3.readTap (tank[2]) + tapWeights[3] * tankDelay4.readTap (tank[3]));
 }
 
+// The tank loop in mono: stages 1 and 3 take `odd`, stages 2 and 4 `even` as their
+// injected input; the fourth stage's output feeds back into the first.
+inline void RoomReverb::monoTank (double g, double odd, double even, const float m[4], double t) noexcept
+{
+    double y = g * feedbackLeft + odd;
+    stageMono (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1, y, m[0], t);
+    y = g * y + even;
+    stageMono (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2, y, m[1], t);
+    y = g * y + odd;
+    stageMono (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3, y, m[2], t);
+    y = g * y + even;
+    stageMono (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4, y, m[3], t);
+    feedbackLeft = y;
+}
+
 void RoomReverb::stereoFlow (float* left, float* right, int numSamples)
 {
     clearIfStereoChanged();
@@ -301,15 +316,7 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         diffuserRight4.processMono (sR);
         const double dL = sL, dR = sR;
 
-        double y = g * feedbackLeft + dL;
-        stageMono (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1, y, m[0], t);
-        y = g * y + dR;
-        stageMono (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2, y, m[1], t);
-        y = g * y + dL;
-        stageMono (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3, y, m[2], t);
-        y = g * y + dR;
-        stageMono (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4, y, m[3], t);
-        feedbackLeft = y;
+        monoTank (g, dL, dR, m, t);
 
         double wetL = wetSum (earlyTapsLeft, tankTapsLeft);
         double wetR = wetSum (earlyTapsRight, tankTapsRight);
@@ -340,15 +347,7 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         diffuserLeft4.processMono (x);
         const double d = x;
 
-        double y = g * feedbackLeft + d;
-        stageMono (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1, y, m[0], t);
-        y = g * y + d;
-        stageMono (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2, y, m[1], t);
-        y = g * y + d;
-        stageMono (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3, y, m[2], t);
-        y = g * y + d;
-        stageMono (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4, y, m[3], t);
-        feedbackLeft = y;
+        monoTank (g, d, d, m, t);
 
         double wet = wetSum (earlyTapsLeft, tankTapsLeft);
         drySmoother.processMono (dry);

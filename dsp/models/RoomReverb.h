@@ -56,6 +56,7 @@ private:
     // Tone glide and the four modulation values of one sample; returns t.
     inline double preamble (float m[4]) noexcept;
     inline double wetSum (const int early[4], const int tank[4]) const noexcept;
+    inline void monoTank (double g, double odd, double even, const float m[4], double t) noexcept;
 
     OnePoleV2 inputHighpass, inputLowpass;
     DelayingAllpassFilterS diffuserLeft1, diffuserLeft2, diffuserLeft3, diffuserLeft4;
