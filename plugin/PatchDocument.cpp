@@ -68,15 +68,22 @@ std::unique_ptr<juce::XmlElement> createValueElement (int index, float v)
     return element;
 }
 
+juce::String fixedDecimalText (double v, int decimals)
+{
+    const double magnitude = std::abs (v);
+    if (! (magnitude < 1.0e13)) // beyond int64 after scaling: only from unclamped state loads
+        return juce::String (v, decimals);
+
+    const double scale = std::pow (10.0, decimals);
+    const auto divisor = (std::int64_t) scale;
+    const auto scaled = (std::int64_t) (magnitude * scale + 0.5);
+    const auto fraction = juce::String ((int) (scaled % divisor)).paddedLeft ('0', decimals);
+    return (v < 0.0 ? "-" : "") + juce::String (scaled / divisor) + "." + fraction;
+}
+
 juce::String fiveDecimalText (float v)
 {
-    const double magnitude = std::abs ((double) v);
-    if (! (magnitude < 1.0e13)) // beyond int64 after scaling: only from unclamped state loads
-        return juce::String ((double) v, 5);
-
-    auto scaled = (std::int64_t) (magnitude * 100000.0 + 0.5);
-    const auto fraction = juce::String ((int) (scaled % 100000)).paddedLeft ('0', 5);
-    return (v < 0.0f ? "-" : "") + juce::String (scaled / 100000) + "." + fraction;
+    return fixedDecimalText ((double) v, 5);
 }
 
 juce::String valueText (int index, float v)

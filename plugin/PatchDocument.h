@@ -57,7 +57,9 @@ std::unique_ptr<juce::XmlElement> createValueElement (int index, float v);
 // the program data or the live values.
 juce::String valueText (int index, float v);
 float valueFromText (int index, const juce::String& text);
-// |v| * 100000 rounded half up, printed with five decimals; '-' for negative v.
+// |v| * 10^decimals rounded half up, printed with exactly that many decimals; '-' for
+// negative v (decimals 1..9).
+juce::String fixedDecimalText (double v, int decimals);
 juce::String fiveDecimalText (float v);
 
 // Text that may be handed to the XML parser: not empty, at most maxDocumentBytes

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "HostParameter.h"
+#include "PatchDocument.h"
 #include "PluginIdentity.h"
 #include <algorithm>
 #include <cmath>
@@ -177,6 +178,9 @@ void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
 
 void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int numSamples, int numIn, int numOut)
 {
+    // A switch the timer posted takes effect before anything else in this block.
+    takePendingSwitch();
+
     const float onValue = getCurrentValue (onBypassIndex);
     const bool on = onValue > 0.0f;
     if (on != wasOn)
@@ -199,7 +203,6 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     if (stereo)
         std::copy (right, right + numSamples, dryBufferRight.get());
 
-    takePendingSwitch();
     const bool fading = switchFadeActive;
     const int selected = selectedModel;
 
@@ -378,7 +381,7 @@ juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float
         case toneIndex:
         case wetLevelIndex:
         case dryLevelIndex:
-            return juce::String (std::abs (10.0f * value), 2);
+            return PatchDocument::fixedDecimalText (std::abs (10.0f * value), 2);
         default:
             return {};
     }

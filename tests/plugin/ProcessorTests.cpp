@@ -48,6 +48,7 @@ TEST (Processor, ParameterTextsFollowTheValue)
         { 1, 0.0f, "Room" }, { 1, 0.25f, "Hall" }, { 1, 0.2500001f, "Plate" }, { 1, 0.5f, "Plate" },
         { 1, 0.75f, "Spring" }, { 1, 0.76f, "Shimmer" }, { 1, 1.0f, "Shimmer" },
         { 3, 0.0f, "0.00" }, { 4, 1.0f, "10.00" }, { 5, 0.123f, "1.23" }, { 6, 0.9999f, "10.00" },
+        { 3, 0.0625f, "0.63" }, { 4, 0.1125f, "1.13" }, // halves round up
     };
     for (const auto& c : cases)
         EXPECT_EQ (AmbrelHX2710AudioProcessor::parameterTextForValue (c.index, c.value), c.text) << c.index << " " << c.value;
