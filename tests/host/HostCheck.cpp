@@ -155,6 +155,25 @@ void checkIdentity (juce::AudioPluginInstance& plugin, bool allLayouts, bool par
     if (params[0] != nullptr)
         check (params[0]->getValue() == 1.0f, "onBypass starts on");
 
+    // Texts come from the plug-in through VST3; LV2 has no text call, its host formats numbers.
+    if (allLayouts && std::find (params.begin(), params.end(), nullptr) == params.end())
+    {
+        const auto textIs = [&] (int index, float value, const char* expected)
+        {
+            const auto text = params[(size_t) index]->getText (value, 64);
+            check (text == expected, juce::String (parameterIds[index]) + " at " + juce::String (value) + " reads "" + text + """);
+        };
+        textIs (0, 1.0f, "On");
+        textIs (0, 0.0f, "Off");
+        textIs (2, 0.0f, "Off");
+        const char* models[] = { "Room", "Hall", "Plate", "Spring", "Shimmer" };
+        for (int m = 0; m < 5; ++m)
+            textIs (1, (float) m / 4.0f, models[m]);
+        for (int i = 3; i < numParameters; ++i)
+            textIs (i, 0.5f, "5.00");
+        textIs (3, 1.0f, "10.00");
+    }
+
     check (plugin.getNumPrograms() == 12, "12 programs, got " + juce::String (plugin.getNumPrograms()));
     for (int i = 0; i < plugin.getNumPrograms(); ++i)
         check (plugin.getProgramName (i) == "Init", "program " + juce::String (i) + " is \"" + plugin.getProgramName (i) + "\"");
@@ -167,7 +186,72 @@ void checkIdentity (juce::AudioPluginInstance& plugin, bool allLayouts, bool par
         check (plugin.checkBusesLayoutSupported (layout (1, 2)), "(1, 2) supported");
         check (plugin.checkBusesLayoutSupported (layout (1, 1)), "(1, 1) supported");
         check (! plugin.checkBusesLayoutSupported (layout (2, 6)), "(2, 6) refused");
+        check (! plugin.checkBusesLayoutSupported (layout (3, 3)), "(3, 3) refused");
+        check (! plugin.checkBusesLayoutSupported (layout (1, 3)), "(1, 3) refused");
     }
+}
+
+// Thousands of blocks of 1 to 4096 samples while the settings keep changing: every
+// output sample must be finite. `announced` is the block size given to prepareToPlay.
+void checkVariedBlocks (juce::AudioPluginInstance& plugin, int announced)
+{
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, announced);
+    settle();
+    juce::Random random (4096);
+    const auto params = findParameters (plugin);
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, 4096);
+    juce::MidiBuffer midi;
+    bool finite = true;
+    for (int b = 0; b < 3000 && finite; ++b)
+    {
+        const int n = b % 10 == 0 ? 4096 : 1 + random.nextInt (4096);
+        buffer.setSize (channels, n, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        if (b % 50 == 0)
+            for (int i = 1; i < numParameters; ++i)
+                if (params[(size_t) i] != nullptr)
+                    params[(size_t) i]->setValue (random.nextFloat());
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            for (int i = 0; i < n; ++i)
+                finite = finite && std::isfinite (buffer.getSample (ch, i));
+    }
+    check (finite, "3000 blocks of 1 to 4096 samples give finite output (announced " + juce::String (announced) + ")");
+}
+
+// With onBypass 0 and the ramp settled, the output equals the input bit for bit.
+void checkBypassPassesThrough (juce::AudioPluginInstance& plugin)
+{
+    const auto params = findParameters (plugin);
+    if (params[0] == nullptr)
+        return;
+    params[0]->setValueNotifyingHost (0.0f);
+    settle();
+    bool changed = false;
+    float energy = 0.0f;
+    processNoise (plugin, 20, changed, energy); // the off ramp runs its course
+
+    juce::Random random (7);
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize), input (channels, blockSize);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (ch, i, random.nextFloat() - 0.5f);
+    buffer.makeCopyOf (input);
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+    bool exact = true;
+    for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            exact = exact && buffer.getSample (ch, i) == input.getSample (ch, i);
+    check (exact, "onBypass 0 passes the input through bit for bit");
+
+    params[0]->setValueNotifyingHost (1.0f);
+    settle();
 }
 
 void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
@@ -178,6 +262,11 @@ void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
     float rightEnergy = 0.0f;
     check (processNoise (plugin, 100, changed, rightEnergy), "stereo output finite");
     check (changed, "the effect changes the signal");
+    checkBypassPassesThrough (plugin);
+    // LV2 runs longer blocks than announced. A VST3 host must not (maxSamplesPerBlock):
+    // JUCE's VST3 client copies each block into a scratch buffer of the announced size,
+    // so the VST3 run announces the largest block it sends.
+    checkVariedBlocks (plugin, allLayouts ? 4096 : 512);
 
     if (! allLayouts)
         return;
