@@ -4,6 +4,18 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <vector>
+
+// Seeded uniform noise in [-1, 1).
+inline std::vector<double> noise (int n, unsigned seed)
+{
+    std::mt19937 generator (seed);
+    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
+    std::vector<double> out ((size_t) n);
+    for (auto& v : out)
+        v = distribution (generator);
+    return out;
+}
 
 // Runs seeded noise through `used`, flushes it with `flush` (clear or clearAndReset),
 // then feeds `used` and the untouched `fresh` the same new noise: the outputs must

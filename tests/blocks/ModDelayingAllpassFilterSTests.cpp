@@ -1,6 +1,7 @@
 #include "DelayingAllpassFilterS.h"
 #include "ModDelayingAllpassFilterS.h"
 #include <cmath>
+#include "BlockTestSupport.h"
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -10,15 +11,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 7771u;
 
-std::vector<double> noise (int n, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-    std::vector<double> out ((size_t) n);
-    for (auto& v : out)
-        v = distribution (generator);
-    return out;
-}
 
 // Output of a section of the given length and depth with a constant modulation per channel.
 void runStereo (ModDelayingAllpassFilterS& filter, const std::vector<double>& left, const std::vector<double>& right,

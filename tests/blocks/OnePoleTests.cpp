@@ -10,15 +10,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 31337u;
 
-std::vector<double> noise (int n, unsigned seed)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<double> distribution (-1.0, 1.0);
-    std::vector<double> out ((size_t) n);
-    for (auto& v : out)
-        v = distribution (generator);
-    return out;
-}
 
 template <class Filter>
 void prepare (Filter& filter, float rate, float hz)

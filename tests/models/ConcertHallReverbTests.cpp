@@ -1,8 +1,11 @@
 #include "ConcertHallReverb.h"
 #include "SignalStats.h"
+#include "ModelTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
+
+using namespace model_tests;
 
 namespace
 {
@@ -14,11 +17,6 @@ struct Settings
     float rate = 48000.0f;
     float reverb = 0.5f, tone = 0.5f, wet = 1.0f, dry = 0.0f;
     bool stereo = false;
-};
-
-struct Rendered
-{
-    std::vector<float> left, right;
 };
 
 // A hall prepared as the processor prepares it.
@@ -36,16 +34,6 @@ void configure (ConcertHallReverb& hall, const Settings& s)
     hall.prepare();
 }
 
-Rendered runStereo (ConcertHallReverb& hall, std::vector<float> left, std::vector<float> right, int block = 512)
-{
-    for (size_t start = 0; start < left.size(); start += (size_t) block)
-    {
-        const int n = (int) std::min ((size_t) block, left.size() - start);
-        hall.processStereoBlock (left.data() + start, right.data() + start, n);
-    }
-    return { std::move (left), std::move (right) };
-}
-
 std::vector<float> runMono (ConcertHallReverb& hall, std::vector<float> samples, int block = 512)
 {
     for (size_t start = 0; start < samples.size(); start += (size_t) block)
@@ -53,23 +41,7 @@ std::vector<float> runMono (ConcertHallReverb& hall, std::vector<float> samples,
     return samples;
 }
 
-std::vector<float> impulse (int n)
-{
-    std::vector<float> v ((size_t) n, 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
 std::vector<float> silence (int n) { return std::vector<float> ((size_t) n, 0.0f); }
-
-std::vector<float> noise (int n, unsigned seed)
-{
-    juce::Random random ((juce::int64) seed);
-    std::vector<float> v ((size_t) n);
-    for (auto& x : v)
-        x = random.nextFloat() - 0.5f;
-    return v;
-}
 
 double energy (const std::vector<float>& v, size_t from = 0)
 {
@@ -77,17 +49,6 @@ double energy (const std::vector<float>& v, size_t from = 0)
     for (size_t i = from; i < v.size(); ++i)
         e += (double) v[i] * v[i];
     return e;
-}
-
-juce::AudioBuffer<float> asBuffer (const Rendered& r)
-{
-    juce::AudioBuffer<float> b (2, (int) r.left.size());
-    for (int i = 0; i < b.getNumSamples(); ++i)
-    {
-        b.setSample (0, i, r.left[(size_t) i]);
-        b.setSample (1, i, r.right[(size_t) i]);
-    }
-    return b;
 }
 
 double decayTime (float reverb)

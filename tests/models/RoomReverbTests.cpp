@@ -1,16 +1,14 @@
 #include "RoomReverb.h"
 #include "SignalStats.h"
+#include "ModelTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <vector>
 
+using namespace model_tests;
+
 namespace
 {
-struct Rendered
-{
-    std::vector<float> left, right;
-};
-
 // A prepared room with the given settings (parameter indices of the model).
 void configure (RoomReverb& room, float rate, float reverb, float tone, float wet, float dry, bool stereo = false)
 {
@@ -24,43 +22,6 @@ void configure (RoomReverb& room, float rate, float reverb, float tone, float we
     room.setParameter (5, wet);
     room.setParameter (4, dry);
     room.prepare();
-}
-
-Rendered runStereo (RoomReverb& room, std::vector<float> left, std::vector<float> right, int block = 512)
-{
-    for (size_t start = 0; start < left.size(); start += (size_t) block)
-    {
-        const int n = (int) std::min ((size_t) block, left.size() - start);
-        room.processStereoBlock (left.data() + start, right.data() + start, n);
-    }
-    return { std::move (left), std::move (right) };
-}
-
-std::vector<float> impulse (int n)
-{
-    std::vector<float> v ((size_t) n, 0.0f);
-    v[0] = 1.0f;
-    return v;
-}
-
-std::vector<float> noise (int n, unsigned seed)
-{
-    juce::Random random ((juce::int64) seed);
-    std::vector<float> v ((size_t) n);
-    for (auto& x : v)
-        x = random.nextFloat() - 0.5f;
-    return v;
-}
-
-juce::AudioBuffer<float> asBuffer (const Rendered& r)
-{
-    juce::AudioBuffer<float> b (2, (int) r.left.size());
-    for (int i = 0; i < b.getNumSamples(); ++i)
-    {
-        b.setSample (0, i, r.left[(size_t) i]);
-        b.setSample (1, i, r.right[(size_t) i]);
-    }
-    return b;
 }
 
 double decayTime (float reverb)
