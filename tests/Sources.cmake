@@ -5,6 +5,7 @@ set(AMBREL_TEST_SOURCES
     plugin/StateTests.cpp
     plugin/PresetFileTests.cpp
     plugin/StateFuzzTests.cpp
+    plugin/ReferenceRenderTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
     tools/RenderTests.cpp

@@ -49,3 +49,10 @@ inline int previousPrime (int n) noexcept
         --m;
     return m;
 }
+
+// A length given at a reference rate, scaled by rate / reference (the scale, in single
+// precision), truncated and made prime with nextPrime.
+inline int scaledPrime (float scale, int length) noexcept
+{
+    return nextPrime ((int) (scale * (float) length));
+}

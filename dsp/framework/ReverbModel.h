@@ -3,12 +3,20 @@
 // buffers, mono/stereo dispatch, the channel-arrangement notice and the start-up
 // order of `prepare`. Derived (CRTP, declared final) supplies the signal flows and
 // model-specific settings, so the per-sample code is called without virtual dispatch:
+//   template <class F> void forEachBlock (F&& f);       // f (block) for every member block
+//                                                         // (DspBase), in declaration order
 //   void stereoFlow (float* left, float* right, int n);   // StereoOn off/on dispatch inside
 //   void monoFlow (float* samples, int n);
 //   void applyReverb (float v);  void applyTone (float v);  // set reverbAmount / toneAmount
 //   void toneChanged();                                     // parameterChanged(Tone)
 //   void prepareFixedSettings();  void prepareWorkingValues();
 //   static constexpr bool clearsOnPrepare;
+// and, where the model needs them (the frame has empty defaults):
+//   void configureForRate (float rate);  // lengths, taps, rate-dependent constants
+//   void clearWorkingState();            // signal memory outside the blocks
+//   void updateWorkingState();           // after the blocks and smoothers are updated
+// The frame runs setSampleRate, clear, reset and update over the listed blocks and
+// then the two level smoothers, so a block added to the list is never forgotten.
 // NumParameters is 6, or 7 for a model with an unnamed slot at index 1 (all later
 // indices one higher). Audio thread: process calls only; everything else from the
 // preparation path.
@@ -102,6 +110,36 @@ public:
         if (index == dryLevelIndex) return "DryLevel";
         if (index == wetLevelIndex) return "WetLevel";
         return "";
+    }
+
+    void setSampleRate (float newSampleRate) override
+    {
+        ModuleModel::setSampleRate (newSampleRate);
+        self().forEachBlock ([newSampleRate] (DspBase& block) { block.setSampleRate (newSampleRate); });
+        wetSmoother.setSampleRate (newSampleRate);
+        drySmoother.setSampleRate (newSampleRate);
+        self().configureForRate (newSampleRate);
+    }
+
+    void clear() override
+    {
+        self().forEachBlock ([] (DspBase& block) { block.clear(); });
+        self().clearWorkingState();
+    }
+
+    void reset() override
+    {
+        self().forEachBlock ([] (DspBase& block) { block.reset(); });
+        wetSmoother.reset();
+        drySmoother.reset();
+    }
+
+    void update() override
+    {
+        self().forEachBlock ([] (DspBase& block) { block.update(); });
+        wetSmoother.startRamp();
+        drySmoother.startRamp();
+        self().updateWorkingState();
     }
 
     void setBlockSize (int newBlockSize) override
@@ -224,6 +262,13 @@ protected:
         self().clear();
         self().reset();
     }
+
+    // Empty defaults of the model hooks; a model defines those it needs.
+    template <class F>
+    void forEachBlock (F&&) noexcept {}
+    void configureForRate (float) {}
+    void clearWorkingState() {}
+    void updateWorkingState() {}
 
     // Start of the stereo flow of most models: switching StereoOn starts from silence.
     void clearIfStereoChanged()

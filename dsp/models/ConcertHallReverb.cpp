@@ -30,30 +30,12 @@ constexpr double tapWeightFar = (double) 0.938f;
 constexpr double tapWeightLast = (double) 0.225f;
 constexpr double tapGain = (double) 0.575f;
 
-inline int scaledPrime (float scale, int length)
-{
-    return nextPrime ((int) (scale * (float) length));
-}
-
 // One output: 0.575 (0.438 p + 0.938 q - 0.438 r - 0.225 s), in this order.
 inline double tapSum (double p, double q, double r, double s) noexcept
 {
     return tapGain * (tapWeightNear * p + tapWeightFar * q - tapWeightNear * r - tapWeightLast * s);
 }
 } // namespace
-
-std::array<DspBase*, 26> ConcertHallReverb::blocks() noexcept
-{
-    return { &inputHighpassA, &inputHighpassB, &toneFilterA, &toneFilterB, &dampingFilterA, &dampingFilterB,
-             &allpassA1, &allpassA2, &modAllpassA1, &allpassA3, &modAllpassA2, &allpassA4, &allpassA5,
-             &allpassB1, &allpassB2, &modAllpassB1, &allpassB3, &modAllpassB2, &allpassB4, &allpassB5,
-             &delayA1, &delayA2, &delayA3, &delayB1, &delayB2, &delayB3 };
-}
-
-std::array<OscBaseClass*, 4> ConcertHallReverb::oscillators() noexcept
-{
-    return { &lfoA1, &lfoA2, &lfoB1, &lfoB2 };
-}
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
 {
@@ -73,16 +55,8 @@ ConcertHallReverb::ConcertHallReverb()
     initialiseModel();
 }
 
-void ConcertHallReverb::setSampleRate (float r)
+void ConcertHallReverb::configureForRate (float r)
 {
-    ReverbModel::setSampleRate (r);
-    for (auto* block : blocks())
-        block->setSampleRate (r);
-    wetSmoother.setSampleRate (r);
-    drySmoother.setSampleRate (r);
-    for (auto* osc : oscillators())
-        osc->setSampleRate (r);
-
     reverbSmoothing = std::exp (-6.2831855f / (r * 0.05f)); // 20 Hz one-pole
 
     // Output tap distances: bases at 34125 Hz; tapF stays 0.
@@ -137,22 +111,9 @@ void ConcertHallReverb::prepareFixedSettings()
     dampingFilterB.setCutoff (dampingHz);
     inputHighpassA.setCutoff (inputHighpassHz);
     inputHighpassB.setCutoff (inputHighpassHz);
-    for (auto* osc : oscillators())
+    OscBaseClass* const lfos[] = { &lfoA1, &lfoA2, &lfoB1, &lfoB2 };
+    for (auto* osc : lfos)
         osc->setFrequency (lfoHz);
-}
-
-void ConcertHallReverb::update()
-{
-    // The tone filters get their cutoff below; every other filter, allpass and delay here.
-    for (auto* block : blocks())
-        if (block != &toneFilterA && block != &toneFilterB)
-            block->update();
-    wetSmoother.startRamp();
-    drySmoother.startRamp();
-    for (auto* osc : oscillators())
-        osc->update();
-    toneChanged();
-    ReverbModel::parameterChanged (bypassIndex); // starts the engage fade when Bypass changed
 }
 
 void ConcertHallReverb::toneChanged()
@@ -162,26 +123,6 @@ void ConcertHallReverb::toneChanged()
     toneFilterB.setCutoff (cutoff);
     toneFilterA.update();
     toneFilterB.update();
-}
-
-void ConcertHallReverb::clear()
-{
-    for (auto* block : blocks())
-        block->clear();
-    for (auto* osc : oscillators())
-        osc->clear();
-    reverbSmoothed = 0.0f;
-    feedbackLeft = feedbackRight = 0.0;
-}
-
-void ConcertHallReverb::reset()
-{
-    for (auto* block : blocks())
-        block->reset();
-    wetSmoother.reset();
-    drySmoother.reset();
-    for (auto* osc : oscillators())
-        osc->reset();
 }
 
 // One half on one channel: y is the incoming signal, h the injected input.

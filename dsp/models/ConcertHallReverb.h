@@ -22,11 +22,6 @@ class ConcertHallReverb final : public ReverbModel<ConcertHallReverb, 7>
 public:
     ConcertHallReverb();
 
-    void setSampleRate (float newSampleRate) override;
-    void clear() override;
-    void reset() override;
-    void update() override;
-
     // Lengths, sweep depth and taps as scaled for the current sample rate (tests, tools).
     struct Lengths
     {
@@ -96,9 +91,29 @@ private:
     // The left tap set on the left buffers.
     inline double wetLeftTaps() const noexcept;
 
-    // Every filter, allpass section and delay line; the oscillators apart.
-    std::array<DspBase*, 26> blocks() noexcept;
-    std::array<OscBaseClass*, 4> oscillators() noexcept;
+    template <class F>
+    void forEachBlock (F&& f)
+    {
+        f (inputHighpassA), f (inputHighpassB), f (toneFilterA), f (toneFilterB), f (dampingFilterA), f (dampingFilterB);
+        f (allpassA1), f (delayA1), f (allpassA2), f (delayA2), f (modAllpassA1), f (allpassA3), f (delayA3);
+        f (modAllpassA2), f (allpassA4), f (allpassA5);
+        f (allpassB1), f (delayB1), f (allpassB2), f (delayB2), f (modAllpassB1), f (allpassB3), f (delayB3);
+        f (modAllpassB2), f (allpassB4), f (allpassB5);
+        f (lfoA1), f (lfoA2), f (lfoB1), f (lfoB2);
+    }
+    void configureForRate (float rate);
+    void clearWorkingState()
+    {
+        reverbSmoothed = 0.0f;
+        feedbackLeft = feedbackRight = 0.0;
+    }
+    // The tone filters take their cutoff from the tone; a Bypass change made before
+    // prepare starts the engage fade.
+    void updateWorkingState()
+    {
+        toneChanged();
+        ReverbModel::parameterChanged (bypassIndex);
+    }
 
     OnePoleV2 inputHighpassA, inputHighpassB;
     OnePoleV2 toneFilterA, toneFilterB;

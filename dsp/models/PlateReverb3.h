@@ -10,11 +10,6 @@ class PlateReverb3 final : public ReverbModel<PlateReverb3>
 public:
     PlateReverb3();
 
-    void setSampleRate (float newSampleRate) override;
-    void clear() override;
-    void reset() override;
-    void update() override;
-
 private:
     friend class ReverbModel<PlateReverb3>;
     static constexpr bool clearsOnPrepare = true;

@@ -54,25 +54,7 @@ inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassF
     delay.processStereo (xL, xR);
 }
 
-int scaledPrime (float scale, int length)
-{
-    return nextPrime ((int) (scale * (float) length));
-}
 } // namespace
-
-std::array<DspBase*, 31> RoomReverb::blocks() noexcept
-{
-    return { &inputHighpass, &inputLowpass, &diffuserLeft1, &diffuserLeft2, &diffuserLeft3, &diffuserLeft4,
-             &diffuserRight1, &diffuserRight2, &diffuserRight3, &diffuserRight4, &tankModAllpass1, &tankModAllpass2,
-             &tankModAllpass3, &tankModAllpass4, &tankAllpass1, &tankAllpass2, &tankAllpass3, &tankAllpass4, &preDelay,
-             &tankDelay1, &tankDelay2, &tankDelay3, &tankDelay4, &tankLowpass1, &tankLowpass2, &tankLowpass3,
-             &tankLowpass4, &tankHighpass1, &tankHighpass2, &tankHighpass3, &tankHighpass4 };
-}
-
-std::array<OscBaseClass*, 4> RoomReverb::oscillators() noexcept
-{
-    return { &modOsc1, &modOsc2, &modOsc3, &modOsc4 };
-}
 
 RoomReverb::RoomReverb()
 {
@@ -80,16 +62,8 @@ RoomReverb::RoomReverb()
     initialiseModel();
 }
 
-void RoomReverb::setSampleRate (float r)
+void RoomReverb::configureForRate (float r)
 {
-    ReverbModel::setSampleRate (r);
-    for (auto* block : blocks())
-        block->setSampleRate (r);
-    for (auto* osc : oscillators())
-        osc->setSampleRate (r);
-    wetSmoother.setSampleRate (r);
-    drySmoother.setSampleRate (r);
-
     toneSmoothing = std::exp (-6.2831855f / (r * 0.05f));
     const float scale = r / 44100.0f;
 
@@ -159,36 +133,6 @@ void RoomReverb::prepareFixedSettings()
     modOsc2.setFrequency (0.4f);
     modOsc3.setFrequency (0.5f);
     modOsc4.setFrequency (0.5f);
-}
-
-void RoomReverb::update()
-{
-    for (auto* block : blocks())
-        block->update();
-    wetSmoother.startRamp();
-    drySmoother.startRamp();
-    for (auto* osc : oscillators())
-        osc->update();
-}
-
-void RoomReverb::clear()
-{
-    for (auto* block : blocks())
-        block->clear();
-    for (auto* osc : oscillators())
-        osc->clear();
-    toneCurrent = 0.0f;
-    feedbackLeft = feedbackRight = 0.0;
-}
-
-void RoomReverb::reset()
-{
-    for (auto* block : blocks())
-        block->reset();
-    for (auto* osc : oscillators())
-        osc->reset();
-    wetSmoother.reset();
-    drySmoother.reset();
 }
 
 inline double RoomReverb::preamble (float m[4]) noexcept

@@ -20,11 +20,6 @@ class RoomReverb final : public ReverbModel<RoomReverb>
 public:
     RoomReverb();
 
-    void setSampleRate (float newSampleRate) override;
-    void clear() override;
-    void reset() override;
-    void update() override;
-
     // Lengths and taps as scaled for the current sample rate (tests, tools).
     struct Lengths
     {
@@ -49,9 +44,26 @@ private:
     void processStereoPath (float* left, float* right, int numSamples);
     void processMonoToStereoPath (float* left, float* right, int numSamples);
 
-    // Every filter, allpass and delay line; the oscillators apart.
-    std::array<DspBase*, 31> blocks() noexcept;
-    std::array<OscBaseClass*, 4> oscillators() noexcept;
+    template <class F>
+    void forEachBlock (F&& f)
+    {
+        f (inputHighpass), f (inputLowpass);
+        f (diffuserLeft1), f (diffuserLeft2), f (diffuserLeft3), f (diffuserLeft4);
+        f (diffuserRight1), f (diffuserRight2), f (diffuserRight3), f (diffuserRight4);
+        f (tankModAllpass1), f (tankModAllpass2), f (tankModAllpass3), f (tankModAllpass4);
+        f (tankAllpass1), f (tankAllpass2), f (tankAllpass3), f (tankAllpass4);
+        f (preDelay);
+        f (tankDelay1), f (tankDelay2), f (tankDelay3), f (tankDelay4);
+        f (tankLowpass1), f (tankLowpass2), f (tankLowpass3), f (tankLowpass4);
+        f (tankHighpass1), f (tankHighpass2), f (tankHighpass3), f (tankHighpass4);
+        f (modOsc1), f (modOsc2), f (modOsc3), f (modOsc4);
+    }
+    void configureForRate (float rate);
+    void clearWorkingState()
+    {
+        toneCurrent = 0.0f;
+        feedbackLeft = feedbackRight = 0.0;
+    }
 
     // Tone glide and the four modulation values of one sample; returns t.
     inline double preamble (float m[4]) noexcept;

@@ -10,11 +10,6 @@ class ShimmerReverb final : public ReverbModel<ShimmerReverb>
 public:
     ShimmerReverb();
 
-    void setSampleRate (float newSampleRate) override;
-    void clear() override;
-    void reset() override;
-    void update() override;
-
 private:
     friend class ReverbModel<ShimmerReverb>;
     static constexpr bool clearsOnPrepare = false;

@@ -10,11 +10,6 @@ class SpringReverb final : public ReverbModel<SpringReverb>
 public:
     SpringReverb();
 
-    void setSampleRate (float newSampleRate) override;
-    void clear() override;
-    void reset() override;
-    void update() override;
-
 private:
     friend class ReverbModel<SpringReverb>;
     static constexpr bool clearsOnPrepare = true;
