@@ -2,8 +2,10 @@
 #include "HostParameter.h"
 #include "PatchDocument.h"
 #include "PluginIdentity.h"
+#include "ModelStartup.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -13,9 +15,36 @@ constexpr const char* parameterIds[AmbrelHX2710AudioProcessor::numHostParameters
 constexpr float parameterDefaults[AmbrelHX2710AudioProcessor::numHostParameters] = {
     1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f
 };
-constexpr const char* modelNames[AmbrelHX2710AudioProcessor::numModels] = {
-    "Room", "Hall", "Plate", "Spring", "Shimmer"
-};
+// Each model's own parameter slots, in model-index order.
+const std::array<ModelSlots, AmbrelHX2710AudioProcessor::numModels> modelSlots { {
+    ModelSlots::of<RoomReverb>(), ModelSlots::of<ConcertHallReverb>(), ModelSlots::of<PlateReverb3>(),
+    ModelSlots::of<SpringReverb>(), ModelSlots::of<ShimmerReverb>(),
+} };
+
+// Non-finite input samples become silence before they reach a model: one NaN or
+// infinity would otherwise circulate in a tank for good. One integer max over the
+// exponent bits finds them (vectorised; nothing more happens on a clean block).
+constexpr uint32_t exponentMask = 0x7f800000u;
+
+bool hasNonFinite (const float* samples, int n) noexcept
+{
+    uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        largest = std::max (largest, bits & exponentMask);
+    }
+    return largest == exponentMask;
+}
+
+void silenceNonFinite (float* samples, int n) noexcept
+{
+    if (hasNonFinite (samples, n))
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+}
 
 bool isValidParameter (int index) noexcept
 {
@@ -36,6 +65,7 @@ AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       models { &roomModel, &hallModel, &plateModel, &springModel, &shimmerModel }
 {
+    static_assert (std::tuple_size_v<decltype (models)> == Algorithms::count, "one model per algorithm");
     for (int i = 0; i < numHostParameters; ++i)
     {
         auto parameter = std::make_unique<HostParameter> (*this, i);
@@ -58,10 +88,7 @@ AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
     currentProgram.store (0, std::memory_order_relaxed);
 }
 
-AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
-{
-    stopTimer();
-}
+AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor() = default;
 
 const juce::String AmbrelHX2710AudioProcessor::getName() const
 {
@@ -73,6 +100,7 @@ void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimated
 {
     rampLength = rampLengthForRate (sampleRate);
     rampCounter = rampLength;
+    switchDelaySamples = (int) std::lround (0.05 * sampleRate);
 
     bufferCapacity = std::max (estimatedSamplesPerBlock, minimumBufferCapacity);
     for (auto* buffer : { &dryBufferLeft, &dryBufferRight, &switchBufferLeft, &switchBufferRight })
@@ -99,6 +127,15 @@ void AmbrelHX2710AudioProcessor::releaseResources()
     bufferCapacity = 0;
 }
 
+void AmbrelHX2710AudioProcessor::reset()
+{
+    if (bufferCapacity <= 0)
+        return;
+    for (auto* model : models)
+        model->rewind();
+    resetProcessingState();
+}
+
 void AmbrelHX2710AudioProcessor::resetProcessingState()
 {
     rampStep = 0.0f;
@@ -108,34 +145,23 @@ void AmbrelHX2710AudioProcessor::resetProcessingState()
 
     selectedModel = activeModel = modelIndexForType (getCurrentValue (reverbTypeIndex));
     switchFadeActive = false;
-    pendingModel.store (-1, std::memory_order_relaxed);
     switchGain = 1.0f;
     switchStep = 0.0f;
+    seenTypeChangeCount = typeChangeCount.load (std::memory_order_acquire);
+    switchArmed = false;
+    switchCountdown = 0;
 
-    for (auto* model : models)
-        model->clearAndReset();
-
-    const auto setAll = [this] (int commonIndex, float value)
-    {
-        for (int m = 0; m < numModels; ++m)
-            models[(size_t) m]->setParameter (modelParameterIndex (m, commonIndex), value);
-    };
-
-    setAll (0, 1.0f);
     lastStereoOn = getCurrentValue (stereoOnIndex) > 0.0f;
-    setAll (1, lastStereoOn ? 1.0f : 0.0f);
     lastReverb = getCurrentValue (reverbIndex);
-    setAll (2, lastReverb);
     lastTone = getCurrentValue (toneIndex);
-    setAll (3, lastTone);
     lastWetLevel = getCurrentValue (wetLevelIndex);
-    setAll (5, lastWetLevel);
     lastDryLevel = getCurrentValue (dryLevelIndex);
-    setAll (4, lastDryLevel);
+    const CommonValues values { lastStereoOn ? 1.0f : 0.0f, lastReverb, lastTone, lastWetLevel, lastDryLevel };
 
-    for (auto* model : models)
-        model->prepare();
-    pendingModel.store (-1, std::memory_order_relaxed);
+    // Model by model: each is independent, so this equals the step-by-step order
+    // across all five.
+    for (int m = 0; m < numModels; ++m)
+        restartModel (*models[(size_t) m], modelSlots[(size_t) m], values);
 }
 
 bool AmbrelHX2710AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -168,19 +194,40 @@ void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     if (bufferCapacity <= 0)
         return; // not prepared: pass the input through
 
-    // Longer blocks than the buffers are processed in pieces.
-    for (int start = 0; start < numSamples; start += bufferCapacity)
+    // Longer blocks than the buffers are processed in pieces, and a pending algorithm
+    // switch splits the block so that it starts exactly when its delay has run out.
+    for (int start = 0; start < numSamples;)
     {
-        const int n = std::min (bufferCapacity, numSamples - start);
+        pollTypeChanges();
+        if (switchArmed && switchCountdown <= 0)
+        {
+            switchArmed = false;
+            beginSwitch (modelIndexForType (getCurrentValue (reverbTypeIndex)));
+        }
+
+        int n = std::min (bufferCapacity, numSamples - start);
+        if (switchArmed)
+            n = std::min (n, switchCountdown);
         processSegment (left + start, right != nullptr ? right + start : nullptr, n, numIn, numOut);
+        if (switchArmed)
+            switchCountdown -= n;
+        start += n;
+    }
+}
+
+void AmbrelHX2710AudioProcessor::pollTypeChanges() noexcept
+{
+    const auto count = typeChangeCount.load (std::memory_order_acquire);
+    if (count != seenTypeChangeCount)
+    {
+        seenTypeChangeCount = count;
+        switchArmed = true;
+        switchCountdown = switchDelaySamples;
     }
 }
 
 void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int numSamples, int numIn, int numOut)
 {
-    // A switch the timer posted takes effect before anything else in this block.
-    takePendingSwitch();
-
     const float onValue = getCurrentValue (onBypassIndex);
     const bool on = onValue > 0.0f;
     if (on != wasOn)
@@ -199,6 +246,9 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     }
 
     const bool stereo = numOut >= 2;
+    silenceNonFinite (left, numSamples);
+    if (stereo)
+        silenceNonFinite (right, numSamples);
     std::copy (left, left + numSamples, dryBufferLeft.get());
     if (stereo)
         std::copy (right, right + numSamples, dryBufferRight.get());
@@ -215,23 +265,12 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
             std::copy (right, right + numSamples, switchBufferRight.get());
     }
 
-    if (auto* model = getModel (activeModel))
-    {
-        if (stereo)
-            model->processStereoBlock (left, right, numSamples);
-        else
-            model->processMonoBlock (left, numSamples);
-    }
+    runModel (activeModel, left, stereo ? right : nullptr, numSamples, dryBufferLeft.get(), dryBufferRight.get());
 
     if (fading)
     {
-        if (auto* model = getModel (selected))
-        {
-            if (stereo)
-                model->processStereoBlock (switchBufferLeft.get(), switchBufferRight.get(), numSamples);
-            else
-                model->processMonoBlock (switchBufferLeft.get(), numSamples);
-        }
+        runModel (selected, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr, numSamples,
+                  dryBufferLeft.get(), dryBufferRight.get());
 
         const float* newLeft = switchBufferLeft.get();
         const float* newRight = switchBufferRight.get();
@@ -280,34 +319,63 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     }
 }
 
+// Runs one model on a block in place. Should its output turn non-finite (a finite
+// but huge input can overflow a tank), the model is cleared and the block carries
+// the dry signal only, at the dry level.
+void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* right, int numSamples,
+                                           const float* dryLeft, const float* dryRight)
+{
+    auto* model = getModel (modelIndex);
+    if (model == nullptr)
+        return;
+
+    if (right != nullptr)
+        model->processStereoBlock (left, right, numSamples);
+    else
+        model->processMonoBlock (left, numSamples);
+
+    if (hasNonFinite (left, numSamples) || (right != nullptr && hasNonFinite (right, numSamples)))
+    {
+        model->clear();
+        const float dryGain = 2.0f * lastDryLevel;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = dryGain * dryLeft[i];
+            if (right != nullptr)
+                right[i] = dryGain * dryRight[i];
+        }
+    }
+}
+
 void AmbrelHX2710AudioProcessor::pushParameters (int modelForChanges)
 {
-    const auto push = [this, modelForChanges] (int commonIndex, float value, auto& last)
+    const auto push = [this, modelForChanges] (int ModelSlots::*slot, float value, auto& last)
     {
         for (int m = 0; m < numModels; ++m)
-            models[(size_t) m]->setParameter (modelParameterIndex (m, commonIndex), value);
+            models[(size_t) m]->setParameter (modelSlots[(size_t) m].*slot, value);
 
         using Last = std::remove_reference_t<decltype (last)>;
         const Last asLast = (Last) value;
         if (! (asLast == last))
         {
             if (auto* model = getModel (modelForChanges))
-                model->parameterChanged (modelParameterIndex (modelForChanges, commonIndex));
+                model->parameterChanged (modelSlots[(size_t) modelForChanges].*slot);
             last = asLast;
         }
     };
 
-    push (1, getCurrentValue (stereoOnIndex) > 0.0f ? 1.0f : 0.0f, lastStereoOn);
-    push (2, getCurrentValue (reverbIndex), lastReverb);
-    push (3, getCurrentValue (toneIndex), lastTone);
-    push (5, getCurrentValue (wetLevelIndex), lastWetLevel);
-    push (4, getCurrentValue (dryLevelIndex), lastDryLevel);
+    push (&ModelSlots::stereoOn, getCurrentValue (stereoOnIndex) > 0.0f ? 1.0f : 0.0f, lastStereoOn);
+    push (&ModelSlots::reverb, getCurrentValue (reverbIndex), lastReverb);
+    push (&ModelSlots::tone, getCurrentValue (toneIndex), lastTone);
+    push (&ModelSlots::wetLevel, getCurrentValue (wetLevelIndex), lastWetLevel);
+    push (&ModelSlots::dryLevel, getCurrentValue (dryLevelIndex), lastDryLevel);
 }
 
-void AmbrelHX2710AudioProcessor::takePendingSwitch()
+// Starts the crossfade to the model at `index`; selecting the model already
+// selected does nothing.
+void AmbrelHX2710AudioProcessor::beginSwitch (int index)
 {
-    const int index = pendingModel.exchange (-1, std::memory_order_acquire);
-    if (index < 0 || index == selectedModel)
+    if (index == selectedModel)
         return;
 
     if (switchFadeActive && index == activeModel)
@@ -331,26 +399,14 @@ void AmbrelHX2710AudioProcessor::takePendingSwitch()
     switchFadeActive = true;
 }
 
-void AmbrelHX2710AudioProcessor::timerCallback()
-{
-    pendingModel.store (modelIndexForType (getCurrentValue (reverbTypeIndex)), std::memory_order_release);
-    stopTimer();
-}
-
 ModuleModel* AmbrelHX2710AudioProcessor::getModel (int modelIndex) noexcept
 {
     return modelIndex >= 0 && modelIndex < numModels ? models[(size_t) modelIndex] : nullptr;
 }
 
-int AmbrelHX2710AudioProcessor::modelParameterIndex (int modelIndex, int commonIndex) noexcept
-{
-    // The hall has an extra slot at index 1; its later indices are one higher.
-    return (modelIndex == 1 && commonIndex >= 1) ? commonIndex + 1 : commonIndex;
-}
-
 int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept
 {
-    return (int) std::ceil (4.0f * reverbType);
+    return Algorithms::indexForType (reverbType);
 }
 
 //==============================================================================
@@ -372,11 +428,10 @@ juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float
         case stereoOnIndex:
             return value == 0.0f ? "Off" : "On";
         case reverbTypeIndex:
-            if (value <= 0.0f) return "Room";
-            if (value <= 0.25f) return "Hall";
-            if (value <= 0.5f) return "Plate";
-            if (value <= 0.75f) return "Spring";
-            return "Shimmer";
+        {
+            const int m = std::clamp (modelIndexForType (value), 0, numModels - 1);
+            return Algorithms::table[(size_t) m].name;
+        }
         case reverbIndex:
         case toneIndex:
         case wetLevelIndex:
@@ -397,8 +452,8 @@ float AmbrelHX2710AudioProcessor::parameterValueForText (int index, const juce::
             return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on") ? 0.0f : 1.0f;
         case reverbTypeIndex:
             for (int m = 0; m < numModels; ++m)
-                if (trimmed.equalsIgnoreCase (modelNames[m]))
-                    return (float) m / 4.0f;
+                if (trimmed.equalsIgnoreCase (Algorithms::table[(size_t) m].name))
+                    return Algorithms::typeForIndex (m);
             return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue());
         case reverbIndex:
         case toneIndex:
@@ -446,7 +501,7 @@ void AmbrelHX2710AudioProcessor::setParameter (int index, float value)
     refreshControlsFlag.store (true, std::memory_order_relaxed);
 
     if (index == reverbTypeIndex)
-        startTimer (50);
+        typeChangeCount.fetch_add (1, std::memory_order_release);
 }
 
 void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float value)

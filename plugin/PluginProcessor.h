@@ -2,13 +2,15 @@
 // value, the debounced algorithm switch with its crossfade, the on/off ramp, and the
 // twelve programs with A/B channels.
 //
-// Threads: processBlock runs on the audio thread; the timer, programs, state and the
-// editor on the message thread; hosts may call setParameter from either. Live values,
-// program values, refresh flags and the model-switch hand-over are atomics. The timer
-// only posts the newly selected model; the audio thread prepares it at the start of
-// its next block, so a model is never prepared while it is running.
+// Threads: processBlock runs on the audio thread; programs, state and the editor on
+// the message thread; hosts may call setParameter from either. Live values, program
+// values, refresh flags and the model-switch request are atomics. A reverbType change
+// only bumps a counter; the audio thread counts 50 ms of audio from the last change
+// and then prepares the newly selected model itself, so a model is never prepared
+// while it is running, and an offline render switches at the same sample every time.
 #pragma once
 
+#include "Algorithms.h"
 #include "ConcertHallReverb.h"
 #include "PlateReverb3.h"
 #include "ProgramSlot.h"
@@ -23,12 +25,12 @@
 
 class HostParameter;
 
-class AmbrelHX2710AudioProcessor : public juce::AudioProcessor, public juce::Timer
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int numHostParameters = 7;
     static constexpr int numProgramSlots = 12;
-    static constexpr int numModels = 5;
+    static constexpr int numModels = Algorithms::count;
     static constexpr int minimumBufferCapacity = 16384;
 
     enum ParameterIndex
@@ -49,6 +51,10 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void releaseResources() override;
+    // Clears every model's signal memory and restarts the modulation as prepareToPlay
+    // does (no allocation; settings and programs untouched). Hosts call it when they
+    // stop processing and before offline renders.
+    void reset() override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
@@ -159,8 +165,11 @@ public:
     bool isOutputChannelStereoPair (int) const override { return true; }
 
     //==============================================================================
-    // Algorithm switch, 50 ms after the last reverbType change (message thread).
-    void timerCallback() override;
+    // The algorithm switch starts this many samples of audio after the last
+    // reverbType change (50 ms at the prepared rate).
+    int getSwitchDelaySamples() const noexcept { return switchDelaySamples; }
+    // Number of reverbType changes so far: each one restarts the switch delay.
+    uint32_t getTypeChangeCount() const noexcept { return typeChangeCount.load (std::memory_order_relaxed); }
     // Clears all models, pushes the live values into them and prepares them; no fade.
     void resetProcessingState();
 
@@ -182,8 +191,9 @@ public:
 private:
     void processSegment (float* left, float* right, int numSamples, int numIn, int numOut);
     void pushParameters (int modelForChanges);
-    void takePendingSwitch();
-    static int modelParameterIndex (int modelIndex, int commonIndex) noexcept;
+    void pollTypeChanges() noexcept;
+    void beginSwitch (int index);
+    void runModel (int modelIndex, float* left, float* right, int numSamples, const float* dryLeft, const float* dryRight);
 
     std::array<std::atomic<float>, numHostParameters> currentValues;
 
@@ -208,8 +218,13 @@ private:
     bool switchFadeActive = false;
     float switchGain = 1.0f;
     float switchStep = 0.0f;
-    // Model index posted by the timer for the audio thread; -1 when none.
-    std::atomic<int> pendingModel { -1 };
+    // Bumped by every reverbType change (any thread); the audio thread compares it
+    // with the count it has seen and counts the switch delay down in samples.
+    std::atomic<uint32_t> typeChangeCount { 0 };
+    uint32_t seenTypeChangeCount = 0;
+    bool switchArmed = false;
+    int switchCountdown = 0;
+    int switchDelaySamples = 2205;
     bool lastStereoOn = false;
     float lastReverb = 0.5f, lastTone = 0.5f, lastWetLevel = 0.5f, lastDryLevel = 0.5f;
     int bufferCapacity = 0;

@@ -6,6 +6,7 @@ set(AMBREL_TEST_SOURCES
     plugin/PresetFileTests.cpp
     plugin/StateFuzzTests.cpp
     plugin/ReferenceRenderTests.cpp
+    plugin/BadInputTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
     tools/RenderTests.cpp

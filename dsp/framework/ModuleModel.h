@@ -29,6 +29,12 @@ public:
     // Mono/stereo dispatch by the input channel count: 1 = mono then copy, 2 = stereo.
     virtual void process (float* left, float* right, int numSamples);
 
+    // Returns every write position and latch to where construction put it, so that
+    // clearAndReset and prepare after it start exactly like a new model (clear keeps
+    // the write positions, and modulated reads depend on them in single precision).
+    // No allocation; preparation path.
+    virtual void rewind() {}
+
 protected:
     bool selected = false;
     int userIntA = 0;

@@ -27,6 +27,16 @@
 #include "SmoothVolume.h"
 #include <algorithm>
 #include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace reverbmodel_detail
+{
+template <class Block, class = void>
+struct hasWritePosition : std::false_type {};
+template <class Block>
+struct hasWritePosition<Block, std::void_t<decltype (std::declval<Block&>().writeIndex = 0)>> : std::true_type {};
+} // namespace reverbmodel_detail
 
 template <class Derived, int NumParameters = 6>
 class ReverbModel : public ModuleModel
@@ -140,6 +150,16 @@ public:
         wetSmoother.startRamp();
         drySmoother.startRamp();
         self().updateWorkingState();
+    }
+
+    void rewind() override
+    {
+        self().forEachBlock ([] (auto& block)
+        {
+            if constexpr (reverbmodel_detail::hasWritePosition<std::decay_t<decltype (block)>>::value)
+                block.writeIndex = 0;
+        });
+        lastStereoOn = false;
     }
 
     void setBlockSize (int newBlockSize) override

@@ -83,10 +83,11 @@ TEST (PresetLoad, AnyDifferenceInTheProductIdReturnsTwoAndChangesNothing)
         HostSpy spy;
         p.addListener (&spy);
         const Snapshot before (p);
+        const auto typeChanges = p.getTypeChangeCount();
         EXPECT_EQ (p.loadPatch (std::move (doc), true), Processor::patchOtherProduct) << id;
         EXPECT_TRUE (Snapshot (p) == before) << id;
         EXPECT_TRUE (spy.changes.empty()) << id;
-        EXPECT_FALSE (p.isTimerRunning()) << id;
+        EXPECT_EQ (p.getTypeChangeCount(), typeChanges) << id;
         p.removeListener (&spy);
     }
 }
@@ -125,7 +126,7 @@ TEST (PresetLoad, ValuesGoLiveIntoTheActiveChannelAndTheHostHearsOfThem)
     EXPECT_EQ (p.getProgram (6).getValue (1, Processor::reverbIndex), 0.25f);
     EXPECT_EQ (p.getProgram (6).getValue (0, Processor::reverbIndex), 0.5f) << "channel A untouched";
     EXPECT_EQ (p.getProgram (6).presetPath[1], "Init.krvp") << "the caller sets the path";
-    EXPECT_TRUE (p.isTimerRunning());
+    EXPECT_GT (p.getTypeChangeCount(), 0u) << "the reverbType push starts the model switch";
     ASSERT_EQ (spy.changes.size(), 7u);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (spy.changes[(size_t) i].first, i) << "document order";

@@ -246,44 +246,115 @@ TEST (Processor, SwitchingOnClearsTheOldTail)
     EXPECT_STREQ (room->getName(), "RoomReverb");
 }
 
-TEST (Processor, BurstOfTypeChangesSwitchesOnceAfterTheTimer)
+namespace
 {
+// Processes `n` samples of noise in blocks of at most 512.
+void processSamples (Harness& h, int n)
+{
+    while (n > 0)
+    {
+        const int block = std::min (n, 512);
+        h.process (noise (block, (unsigned) n));
+        n -= block;
+    }
+}
+} // namespace
+
+TEST (Processor, AlgorithmSwitchStartsExactlyFiftyMillisecondsOfAudioAfterTheLastChange)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        Harness h;
+        h.prepare (rate, 512);
+        auto& p = *h.processor;
+        const int delay = p.getSwitchDelaySamples();
+        EXPECT_EQ (delay, (int) std::lround (0.05 * rate));
+
+        // A burst of changes 20 ms apart switches once, to the last value, 50 ms
+        // after the last change.
+        p.setParameter (1, 0.25f);
+        processSamples (h, (int) (0.02 * rate));
+        p.setParameter (1, 0.5f);
+        processSamples (h, (int) (0.02 * rate));
+        p.setParameter (1, 0.75f);
+        processSamples (h, delay);
+        EXPECT_EQ (p.getSelectedModelIndex(), 0) << rate << ": no switch before the delay has run out";
+        EXPECT_FALSE (p.isSwitchFadeActive());
+
+        h.process (noise (1));
+        EXPECT_EQ (p.getSelectedModelIndex(), 3) << rate;
+        EXPECT_EQ (p.getActiveModelIndex(), 0);
+        EXPECT_TRUE (p.isSwitchFadeActive());
+
+        processSamples (h, p.getRampLength());
+        EXPECT_EQ (p.getActiveModelIndex(), 3);
+        EXPECT_FALSE (p.isSwitchFadeActive());
+
+        // Selecting the model already selected does nothing.
+        p.setParameter (1, 0.7f);
+        processSamples (h, 2 * delay);
+        EXPECT_FALSE (p.isSwitchFadeActive());
+        EXPECT_EQ (p.getActiveModelIndex(), 3);
+    }
+}
+
+TEST (Processor, AlgorithmSwitchLandsOnTheSameSampleWhateverTheBlockSizes)
+{
+    // The switch starts inside a block: the block is split at the exact sample, so
+    // two renders of the same automation with different block sizes agree (the
+    // change itself arrives at a block start, as hosts deliver it).
+    const auto input = noise (48000, 21);
+    const auto render = [&input] (int blockSize)
+    {
+        Harness h;
+        h.prepare (48000.0, 512);
+        std::vector<float> out;
+        for (int start = 0; start < (int) input.size(); start += blockSize)
+        {
+            if (start == 4800)
+                h.processor->setParameter (1, 0.25f);
+            const int n = std::min (blockSize, (int) input.size() - start);
+            const auto block = h.process (std::vector<float> (input.begin() + start, input.begin() + start + n));
+            out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + n);
+        }
+        return out;
+    };
+    // The change arrives at sample 4800 in every render; the switch is due at 7200,
+    // inside a block for 960 and 64.
+    const auto reference = render (480);
+    EXPECT_EQ (render (960), reference);
+    EXPECT_EQ (render (64), reference);
+}
+
+TEST (Processor, AlgorithmSwitchWaitsFiftyMillisecondsOfWallClockInALiveHost)
+{
+    // Blocks paced as a sound card runs them: the switch must not come before 50 ms.
     Harness h;
-    h.prepare();
+    h.prepare (48000.0, 480);
     auto& p = *h.processor;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     p.setParameter (1, 0.25f);
-    p.setParameter (1, 0.5f);
-    p.setParameter (1, 0.75f);
-    EXPECT_TRUE (p.isTimerRunning());
-    EXPECT_EQ (p.getTimerInterval(), 50);
-
-    h.process (noise (512));
-    EXPECT_EQ (p.getSelectedModelIndex(), 0) << "no switch before the timer fires";
-    EXPECT_FALSE (p.isSwitchFadeActive());
-
-    p.timerCallback();
-    EXPECT_FALSE (p.isTimerRunning());
-    h.process (noise (512));
-    EXPECT_EQ (p.getSelectedModelIndex(), 3);
-    EXPECT_EQ (p.getActiveModelIndex(), 0);
-    EXPECT_TRUE (p.isSwitchFadeActive());
-
-    for (int b = 0; b < 4; ++b) // 2048 samples at 48 kHz
-        h.process (noise (512));
-    EXPECT_EQ (p.getActiveModelIndex(), 3);
-    EXPECT_FALSE (p.isSwitchFadeActive());
-
-    // Selecting the model already selected does nothing but stop the timer.
-    p.setParameter (1, 0.7f);
-    p.timerCallback();
-    h.process (noise (512));
-    EXPECT_FALSE (p.isSwitchFadeActive());
-    EXPECT_EQ (p.getActiveModelIndex(), 3);
+    double switchedAfter = -1.0;
+    for (int block = 0; block < 40 && switchedAfter < 0.0; ++block)
+    {
+        const double due = started + 10.0 * (block + 1); // 480 samples = 10 ms
+        while (juce::Time::getMillisecondCounterHiRes() < due)
+            juce::Thread::sleep (1);
+        h.process (noise (480));
+        if (p.getSelectedModelIndex() == 1)
+            switchedAfter = juce::Time::getMillisecondCounterHiRes() - started;
+    }
+    EXPECT_GE (switchedAfter, 49.0);
+    EXPECT_LT (switchedAfter, 200.0);
 }
 
 namespace
 {
 // Wet-only output of one model, run alone from a fresh prepare on the same input.
+// At 36 kHz the model crossfade (2048 samples) outlasts the 50 ms switch delay
+// (1800 samples), so a new selection can arrive while a fade still runs.
+constexpr double fadeTestRate = 36000.0;
+
 struct ModelReference
 {
     ModelReference (float reverbType)
@@ -291,7 +362,7 @@ struct ModelReference
         h.processor->setParameter (1, reverbType);
         h.processor->setParameter (5, 1.0f);
         h.processor->setParameter (6, 0.0f);
-        h.prepare (44100.0, 512);
+        h.prepare (fadeTestRate, 512);
     }
     std::vector<float> run (const std::vector<float>& input)
     {
@@ -315,58 +386,74 @@ void expectMix (const juce::AudioBuffer<float>& out, const std::vector<float>& a
 
 TEST (Processor, ModelCrossfadeIsLinearAndRestartsOnANewSelection)
 {
-    const auto input = noise (4096, 11);
+    const auto input = noise (16384, 11);
     const auto part = [&input] (int start, int n) { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
 
     ModelReference switching (0.0f), room (0.0f);
     auto& p = *switching.h.processor;
+    const int delay = p.getSwitchDelaySamples();
+    ASSERT_EQ (delay, 1800);
+    ASSERT_EQ (p.getRampLength(), 2048);
     EXPECT_EQ (switching.run (part (0, 512)), room.run (part (0, 512)));
 
-    // Room -> Hall: the hall starts from a cleared tank when the fade starts.
-    ModelReference hall (0.25f);
+    // Room -> Hall: nothing changes for 50 ms, then the hall starts from a cleared tank.
     p.setParameter (1, 0.25f);
-    p.timerCallback();
-    const auto first = switching.h.process (part (512, 512));
-    expectMix (first, room.run (part (512, 512)), hall.run (part (512, 512)), 1.0f / 2048.0f, 1.0f / 2048.0f);
+    EXPECT_EQ (switching.run (part (512, delay)), room.run (part (512, delay)));
+    int at = 512 + delay;
+    ModelReference hall (0.25f);
+    const auto first = switching.h.process (part (at, 100));
+    expectMix (first, room.run (part (at, 100)), hall.run (part (at, 100)), 1.0f / 2048.0f, 1.0f / 2048.0f);
+    at += 100;
 
-    // A new selection during the fade restarts it from the still-active Room.
-    ModelReference plate (0.5f);
+    // A new selection during the fade: the fade goes on for 50 ms, then restarts
+    // from the still-active Room toward the plate.
     p.setParameter (1, 0.5f);
-    p.timerCallback();
-    const auto second = switching.h.process (part (1024, 2040));
+    const auto stillFading = switching.h.process (part (at, delay));
+    expectMix (stillFading, room.run (part (at, delay)), hall.run (part (at, delay)), 101.0f / 2048.0f, 1.0f / 2048.0f);
+    at += delay;
+    ModelReference plate (0.5f);
+    const auto second = switching.h.process (part (at, 2040));
     EXPECT_EQ (p.getActiveModelIndex(), 0) << "fade restarted: 2048 samples not yet done";
-    expectMix (second, room.run (part (1024, 2040)), plate.run (part (1024, 2040)), 1.0f / 2048.0f, 1.0f / 2048.0f);
+    expectMix (second, room.run (part (at, 2040)), plate.run (part (at, 2040)), 1.0f / 2048.0f, 1.0f / 2048.0f);
     EXPECT_EQ (p.getSelectedModelIndex(), 2);
+    at += 2040;
 
-    const auto after = switching.h.process (part (3064, 32));
+    const auto after = switching.h.process (part (at, 32));
     EXPECT_EQ (p.getActiveModelIndex(), 2);
     EXPECT_FALSE (p.isSwitchFadeActive());
-    expectMix (after, room.run (part (3064, 32)), plate.run (part (3064, 32)), 2041.0f / 2048.0f, 1.0f / 2048.0f);
+    expectMix (after, room.run (part (at, 32)), plate.run (part (at, 32)), 2041.0f / 2048.0f, 1.0f / 2048.0f);
 }
 
 TEST (Processor, ReturningToTheSoundingModelTurnsTheFadeAround)
 {
-    const auto input = noise (4096, 12);
+    const auto input = noise (16384, 12);
     const auto part = [&input] (int start, int n) { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
 
     ModelReference switching (0.0f), room (0.0f);
     auto& p = *switching.h.processor;
+    const int delay = p.getSwitchDelaySamples();
     switching.run (part (0, 512));
     room.run (part (0, 512));
 
-    ModelReference hall (0.25f);
     p.setParameter (1, 0.25f);
-    p.timerCallback();
-    switching.h.process (part (512, 512));
-    room.run (part (512, 512));
-    hall.run (part (512, 512));
+    switching.run (part (512, delay));
+    room.run (part (512, delay));
+    int at = 512 + delay;
+    ModelReference hall (0.25f);
+    switching.h.process (part (at, 100));
+    room.run (part (at, 100));
+    hall.run (part (at, 100));
+    at += 100;
 
-    // Back to Room while it still sounds: neither model is cleared, the mix
-    // continues from a hall weight of 512/2048 back down to 0.
+    // Back to Room 100 samples into the fade; 50 ms later the hall weighs 1900/2048.
+    // Neither model is cleared: the mix turns around and falls back to Room.
     p.setParameter (1, 0.0f);
-    p.timerCallback();
-    const auto back = switching.h.process (part (1024, 1024));
-    expectMix (back, room.run (part (1024, 1024)), hall.run (part (1024, 1024)), 511.0f / 2048.0f, -1.0f / 2048.0f);
+    switching.h.process (part (at, delay));
+    room.run (part (at, delay));
+    hall.run (part (at, delay));
+    at += delay;
+    const auto back = switching.h.process (part (at, 2048));
+    expectMix (back, room.run (part (at, 2048)), hall.run (part (at, 2048)), 1899.0f / 2048.0f, -1.0f / 2048.0f);
     EXPECT_EQ (p.getActiveModelIndex(), 0);
     EXPECT_FALSE (p.isSwitchFadeActive());
 }

@@ -60,7 +60,7 @@ TEST (Programs, SetCurrentProgramPushesValuesTellsTheHostAndSetsFlags)
     EXPECT_EQ (p.getCurrentValue (3), 0.9f);
     EXPECT_EQ (p.getCurrentValue (4), 1.0f);
     EXPECT_EQ (p.getProgram (5).getValue (0, 4), 1.0f) << "the clamped value is written back";
-    EXPECT_TRUE (p.isTimerRunning()) << "reverbType push restarts the switch timer";
+    EXPECT_GT (p.getTypeChangeCount(), 0u) << "reverbType push restarts the switch delay";
     EXPECT_TRUE (p.presetChangedFlag);
     EXPECT_TRUE (p.refreshControlsFlag);
     EXPECT_TRUE (p.refreshChannelFlag);

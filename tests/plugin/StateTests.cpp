@@ -196,7 +196,7 @@ TEST (State, ActivePresetSevenWithChannelBMakesProgramSevenCurrentOnB)
     EXPECT_EQ (p.getProgram (7).getActiveChannel(), 1);
     EXPECT_EQ (p.getCurrentValue (3), 0.875f);
     EXPECT_EQ (p.getCurrentValue (1), 4.0f / 4.000001f);
-    EXPECT_TRUE (p.isTimerRunning()) << "the pushed reverbType starts the model switch";
+    EXPECT_GT (p.getTypeChangeCount(), 0u) << "the pushed reverbType starts the model switch";
     EXPECT_TRUE (p.presetChangedFlag && p.refreshControlsFlag && p.refreshChannelFlag);
 }
 
