@@ -4,6 +4,7 @@ set(AMBREL_BLOCK_TEST_SOURCES
     blocks/CrossoverFiltersTests.cpp
     blocks/DelayingAllpassFilterSTests.cpp
     blocks/DelayLineSTests.cpp
+    blocks/DopplerPitchShifterTests.cpp
     blocks/LengthHelpersTests.cpp
     blocks/LP4k2_6PTests.cpp
     blocks/ModDelayingAllpassFilterSTests.cpp

@@ -1,0 +1,172 @@
+// Doppler pitch shifter: a circular buffer per channel, written at one position and
+// read by two taps that sweep across a window behind it and jump back at its edge.
+// Each tap is weighted by a half-sine of its place in the window, the taps half a
+// window apart, so one fades in while the other fades out. The reads advance by
+// `ratio` samples per sample, which shifts the pitch by that ratio. The output, two
+// low-passes and two high-passes later, is fed back into the buffer so each pass
+// shifts again. setSampleRate allocates and the setters and update belong to the
+// preparation path; clear and the sample steps never allocate (audio thread).
+#pragma once
+
+#include "DspBase.h"
+#include "OnePole.h"
+#include <cmath>
+#include <memory>
+
+class DopplerPitchShifter final : public DspBase
+{
+public:
+    DopplerPitchShifter();
+    ~DopplerPitchShifter() override;
+
+    // Stores the rate, forwards it to the feedback filters and reallocates both
+    // buffers, zeroed, to the smallest power of two >= half a second of samples
+    // (32768 at 44.1 and 48 kHz, 65536 at 96 kHz; 0 for a rate <= 0). A write
+    // position that no longer fits restarts at 0.
+    void setSampleRate (float newSampleRate) override;
+
+    // Buffers, filter states, last outputs and the write position to zero; the tap
+    // positions, the ratio and the settings stay (update restarts the sweep).
+    void clear() override;
+
+    // Feedback filter coefficients to zero: the feedback is silent until update.
+    void reset() override;
+
+    // Filter cutoffs, ratio, window, tap start positions and base delay from the
+    // settings and the rate. Restarts the tap sweep: call when settings change,
+    // and before the first sample step.
+    void update() override;
+
+    // Settings; they take effect at the next update.
+    void setSemitones (float s) noexcept { semitones = s; }         // integer part, truncated toward zero
+    void setFineTune (float f) noexcept { fineTune = f; }           // 0 ... 1 = -1 ... +1 semitone
+    void setFeedback (float g) noexcept { feedback = g; }           // gain of the filtered output fed back
+    void setDelayTime (float seconds) noexcept { delayTime = seconds; } // base delay in seconds
+
+    // One sample in place. Needs setSampleRate with a positive rate and update first.
+    inline void processMono (double& sample) noexcept
+    {
+        double y = lastLeft;
+        feedbackLowpass1.lowpassMono (y);
+        feedbackLowpass2.lowpassMono (y);
+        feedbackHighpass1.highpassMono (y);
+        feedbackHighpass2.highpassMono (y);
+        bufferLeft[writeIndex] = (double) feedback * feedbackScale * y + sample;
+
+        const TapPair taps = nextTaps();
+        lastLeft = taps.weight2 * read (bufferLeft.get(), taps.tap2) + taps.weight1 * read (bufferLeft.get(), taps.tap1);
+        sample = lastLeft;
+    }
+
+    // One sample pair in place: each channel has its own buffer, feedback and filter
+    // states; both are read at the same positions with the same weights.
+    inline void processStereo (double& left, double& right) noexcept
+    {
+        double yLeft = lastLeft, yRight = lastRight;
+        feedbackLowpass1.lowpassStereo (yLeft, yRight);
+        feedbackLowpass2.lowpassStereo (yLeft, yRight);
+        feedbackHighpass1.highpassStereo (yLeft, yRight);
+        feedbackHighpass2.highpassStereo (yLeft, yRight);
+        const double gain = (double) feedback * feedbackScale;
+        bufferLeft[writeIndex] = gain * yLeft + left;
+        bufferRight[writeIndex] = gain * yRight + right;
+
+        const TapPair taps = nextTaps();
+        lastLeft = taps.weight2 * read (bufferLeft.get(), taps.tap2) + taps.weight1 * read (bufferLeft.get(), taps.tap1);
+        lastRight = taps.weight2 * read (bufferRight.get(), taps.tap2) + taps.weight1 * read (bufferRight.get(), taps.tap1);
+        left = lastLeft;
+        right = lastRight;
+    }
+
+    float semitones = 12.0f;     // pitch shift; its integer part is used
+    float fineTune = 0.5f;       // 0 ... 1 maps to -1 ... +1 semitone
+    float feedback = 0.0f;       // set by the owner before update
+    float delayTime = 0.0f;      // seconds, set by the owner before update
+    double feedbackScale = 1.0;  // second factor on the feedback
+    double windowLength = 0.0;   // W, samples
+    double baseDelay = 22.0;     // samples, 0 ... bufferSize - 1
+    double offset1 = 0.0;        // tap positions inside the window, 0 ... W
+    double offset2 = 0.0;
+    int bufferSize = 0;          // a power of two (0 before setSampleRate)
+    std::unique_ptr<double[]> bufferLeft;  // left (or mono) channel
+    std::unique_ptr<double[]> bufferRight; // always allocated with the left one
+    double lastLeft = 0.0;       // last output per channel, the feedback source
+    double lastRight = 0.0;
+    int writeIndex = 0;          // 0 <= writeIndex < bufferSize
+    double offsetRate = 0.0;     // change of both offsets per sample, 1 - ratio
+    OnePole feedbackLowpass1, feedbackLowpass2;   // 5000 Hz
+    OnePole feedbackHighpass1, feedbackHighpass2; // 40 Hz, used as input minus low-pass
+
+    static constexpr float feedbackLowpassHz = 5000.0f;
+    static constexpr float feedbackHighpassHz = 40.0f;
+
+private:
+    struct Tap
+    {
+        int index, next;
+        double fraction;
+    };
+
+    struct TapPair
+    {
+        Tap tap1, tap2;
+        double weight1, weight2;
+    };
+
+    // Advances the write position, places both taps behind it with the current
+    // offsets, then moves the offsets on for the next sample.
+    inline TapPair nextTaps() noexcept
+    {
+        writeIndex = (writeIndex + 1) & (bufferSize - 1);
+        const double base = (double) writeIndex - baseDelay;
+        const TapPair taps { tapAt (base, offset1), tapAt (base, offset2), weightAt (offset1), weightAt (offset2) };
+        moveOffset (offset1);
+        moveOffset (offset2);
+        return taps;
+    }
+
+    // The read distance behind the advanced write position must lie within 1 (the
+    // sample just written) and bufferSize (the oldest); beyond either end the read
+    // would wrap onto the other. Base delay plus window longer than the buffer
+    // stays at the oldest sample; a tap less than one sample behind reads the newest.
+    inline Tap tapAt (double base, double offset) const noexcept
+    {
+        double r = base - offset + (double) bufferSize;
+        if (r < (double) writeIndex)
+            r = (double) writeIndex;
+        else if (r > (double) (writeIndex + bufferSize - 1))
+            r = (double) (writeIndex + bufferSize - 1);
+        const int i = (int) r; // r >= 0, so truncation is floor
+        const int mask = bufferSize - 1;
+        return { i & mask, (i + 1) & mask, r - (double) i };
+    }
+
+    inline double weightAt (double offset) const noexcept
+    {
+        return std::sin (offset / windowLength * 3.141592653589793);
+    }
+
+    // Jumps back where the tap's weight is zero.
+    inline void moveOffset (double& offset) const noexcept
+    {
+        offset += offsetRate;
+        if (offset < 0.0)
+            offset = windowLength;
+        else if (offset >= windowLength)
+            offset = 0.0;
+    }
+
+    static inline double read (const double* buffer, const Tap& t) noexcept
+    {
+        return (1.0 - t.fraction) * buffer[t.index] + t.fraction * buffer[t.next];
+    }
+
+    template <class Function>
+    void forEachFilter (Function&& f)
+    {
+        f (feedbackLowpass1);
+        f (feedbackLowpass2);
+        f (feedbackHighpass1);
+        f (feedbackHighpass2);
+    }
+};
