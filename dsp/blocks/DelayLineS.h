@@ -42,9 +42,10 @@ public:
     // restarts at 0 only when it no longer fits.
     void setLength (int n);
 
-    // Left-buffer sample d positions behind the write position, 1 <= d <= length.
+    // Left-buffer sample d positions behind the write position, 0 <= d <= length.
     // Called after the current sample was processed: d = 1 is the sample written
-    // last, d = length the one the next call will output.
+    // last, d = length the one the next call will output. d = 0 reads the write
+    // position itself, which holds that same oldest sample (the plate's zero taps).
     double readTap (int d) const noexcept { return bufferLeft[tapIndex (d)]; }
 
     void readTapStereo (int d, double& left, double& right) const noexcept

@@ -1,6 +1,11 @@
 # Building blocks of the reverb models (no framework dependency).
 set(AMBREL_BLOCK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/BiquadFilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChirpCascade.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChirpDelayLine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChirpDownSampleFilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChirpEq.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ChirpFractionalDelay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CrossoverFilters.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DelayingAllpassFilterS.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DelayLineS.cpp
@@ -9,3 +14,7 @@ set(AMBREL_BLOCK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ModDelayingAllpassFilterS.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OnePole.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WavetableOsc.cpp)
+# The chirp cascade's block path keeps neighbouring sections in separate registers;
+# GCC's straight-line vectoriser packs them into shuffled pairs and halves its speed.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ChirpCascade.cpp PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>")

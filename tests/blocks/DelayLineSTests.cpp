@@ -71,6 +71,30 @@ TEST (DelayLineS, TapOneIsTheSampleJustWrittenAndTapLengthIsTheNextOutput)
     }
 }
 
+TEST (DelayLineS, TapZeroReadsTheOldestSampleLikeTapLength)
+{
+    SCOPED_TRACE ("seed " + std::to_string (noiseSeed));
+    const int length = 7;
+    const auto left = noise (30, noiseSeed);
+    const auto right = noise (30, noiseSeed + 1);
+
+    DelayLineS line;
+    line.setLength (length);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        double l = left[i], r = right[i];
+        line.processStereo (l, r);
+        const bool filled = i + 1 >= (size_t) length;
+        const double oldestLeft = filled ? left[i + 1 - (size_t) length] : 0.0;
+        EXPECT_EQ (line.readTap (0), oldestLeft) << i;
+        EXPECT_EQ (line.readTap (0), line.readTap (length)) << i;
+        double tapLeft = 1.0, tapRight = 1.0;
+        line.readTapStereo (0, tapLeft, tapRight);
+        EXPECT_EQ (tapLeft, oldestLeft) << i;
+        EXPECT_EQ (tapRight, filled ? right[i + 1 - (size_t) length] : 0.0) << i;
+    }
+}
+
 TEST (DelayLineS, StereoTapReadsTheSamePositionFromBothBuffers)
 {
     DelayLineS line;

@@ -1,0 +1,131 @@
+// Loop delay of the spring: a circular buffer of 16384 samples per channel that
+// scatters each sample, partC samples after writing it, into two older positions
+// (partA and partA + partB further back, gains gainInner and gainOuter), and is read
+// at a fractional distance length + smoothed noise x noiseDepth + mod x modDepth
+// with linear interpolation. The noise table is the owner's, shared read-only by
+// several lines. Buffers are embedded, nothing allocates; settings on the
+// preparation path, process calls on the audio thread.
+#pragma once
+
+#include "ModuleBase.h"
+#include <cmath>
+
+class ChirpDelayLine final : public ModuleBase
+{
+public:
+    static constexpr int bufferLength = 16384; // samples per channel; power of two, positions wrap with a mask
+    static constexpr int bufferMask = bufferLength - 1;
+    static constexpr int noiseTableLength = 65536; // entries of the table given to setNoiseTable
+
+    ChirpDelayLine();
+    ~ChirpDelayLine() override;
+
+    void clear() override; // write position, buffers, noise state to 0; noise position back to noiseStart
+    void reset() override; // spread 0.5, noiseDepth 4, gains 0.1, noiseSmoothing 0.93, modDepth 0
+
+    void processStereo (double& left, double& right) override { processStereoModulated (left, right, 0.0f); }
+    void processMono (double& sample) override { processMonoModulated (sample, 0.0f); }
+
+    // One sample with the owner's modulation value mod (the read moves mod x modDepth samples further back).
+    void processStereoModulated (double& left, double& right, float mod) noexcept
+    {
+        const Positions p = beginStep();
+        scatter (bufferLeft, left, p);
+        scatter (bufferRight, right, p);
+        const ReadPoint r = readPoint (p.write, mod);
+        left = interpolate (bufferLeft, r);
+        right = interpolate (bufferRight, r);
+        writeIndex = p.write + 1;
+    }
+
+    void processMonoModulated (double& sample, float mod) noexcept
+    {
+        const Positions p = beginStep();
+        scatter (bufferLeft, sample, p);
+        const ReadPoint r = readPoint (p.write, mod);
+        sample = interpolate (bufferLeft, r);
+        writeIndex = p.write + 1;
+    }
+
+    // Nominal delay L (samples) and the three scatter spacings derived from it and
+    // from x (scaled by spread): partA = nextPrime(roundHalfUp(L / 5)),
+    // partB = nextPrime(roundHalfUp(x * 2 * spread)), partC = nextPrime(L - partB - partA).
+    void setDelay (int newLength, float x) noexcept;
+
+    void setSpread (float s) noexcept { spread = s; }
+    void setGainOuter (float g) noexcept { gainOuter = g; }
+    void setGainInner (float g) noexcept { gainInner = g; }
+    void setNoiseDepth (float samples) noexcept { noiseDepth = samples; }
+    void setModDepth (float samples) noexcept { modDepth = samples; }
+
+    // The table (noiseTableLength floats, not owned, must outlive the line) and the
+    // position clear() restores; start is kept within the table. Reading begins at
+    // start + 1 after the next clear().
+    void setNoiseTable (const float* table, int start) noexcept;
+
+    int length = 0;                 // L in samples; set by setDelay
+    int partA = 0, partB = 0, partC = 0; // scatter spacings in samples; set by setDelay
+    float spread = 0.5f;            // factor on setDelay's second argument
+    double gainOuter = 0.1;         // gain of the second in-place addition
+    double gainInner = 0.1;         // gain of the first in-place addition
+    float noiseDepth = 4.0f;        // read excursion in samples per unit of smoothed noise
+    double bufferLeft[bufferLength] {};
+    double bufferRight[bufferLength] {};
+    int writeIndex = 0;             // next write position (reduced by the mask on use)
+    double noiseState = 0.0;        // one-pole smoothed noise
+    double noiseSmoothing = 0.93;   // pole of the noise smoother
+    const float* noiseTable = nullptr; // owner's table; none reads as zero noise
+    int noiseStart = 0;             // table position clear() restores
+    int noiseIndex = 0;             // current table position
+    float modDepth = 0.0f;          // read excursion in samples per unit of mod
+
+private:
+    struct Positions
+    {
+        int write, p1, p2, p3;
+    };
+
+    struct ReadPoint
+    {
+        int newer, older; // positions n and n + 1 samples back
+        double fraction;  // weight of the older one
+    };
+
+    inline Positions beginStep() noexcept
+    {
+        const int w = writeIndex & bufferMask;
+        writeIndex = w;
+        const int p1 = (w - partC) & bufferMask;
+        const int p2 = (p1 - partA) & bufferMask;
+        const int p3 = (p2 - partB) & bufferMask;
+        return { w, p1, p2, p3 };
+    }
+
+    // Writes the input, then adds the sample written partC ago into the two older positions.
+    inline void scatter (double* buffer, double input, const Positions& p) const noexcept
+    {
+        buffer[p.write] = input;
+        buffer[p.p2] = buffer[p.p1] * gainInner + buffer[p.p2];
+        buffer[p.p3] = buffer[p.p2] * gainOuter + buffer[p.p3];
+    }
+
+    // Advances the noise, then forms the read position in single precision.
+    inline ReadPoint readPoint (int w, float mod) noexcept
+    {
+        if (++noiseIndex > noiseTableLength - 1)
+            noiseIndex = 0;
+        const double t = noiseTable != nullptr ? (double) noiseTable[noiseIndex] : 0.0;
+        noiseState = (noiseState - t) * noiseSmoothing + t;
+
+        const float position = (float) noiseState * noiseDepth + (float) length + mod * modDepth;
+        const float whole = std::floor (position);
+        const int n = (int) whole;
+        const int newer = (w - n) & bufferMask;
+        return { newer, (newer - 1) & bufferMask, (double) (position - whole) };
+    }
+
+    static inline double interpolate (const double* buffer, const ReadPoint& r) noexcept
+    {
+        return (buffer[r.older] - buffer[r.newer]) * r.fraction + buffer[r.newer];
+    }
+};
