@@ -89,3 +89,18 @@ function(ambrel_use_shared_code target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:AmbrelHX2710,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:AmbrelHX2710,COMPILE_DEFINITIONS>)
 endfunction()
+
+# Only the format entry points leave the plug-in binaries: our classes and JUCE's stay
+# private, so two plug-ins built on other versions of them cannot clash in one host.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(AmbrelHX2710_LV2 PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/cmake/lv2.exports")
+    target_link_options(AmbrelHX2710_VST3 PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/cmake/vst3.exports")
+    set_property(TARGET AmbrelHX2710_LV2 APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/lv2.exports")
+    set_property(TARGET AmbrelHX2710_VST3 APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/vst3.exports")
+endif()
+
+# Runs after JUCE's own step that writes the bundle's description.
+get_target_property(_ambrel_lv2_bundle AmbrelHX2710_LV2 LIBRARY_OUTPUT_DIRECTORY)
+add_custom_command(TARGET AmbrelHX2710_LV2 POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" "-DTTL=${_ambrel_lv2_bundle}/dsp.ttl" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchLv2Ttl.cmake"
+    VERBATIM)
