@@ -109,10 +109,13 @@ void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimated
         buffer->reset (new float[(size_t) bufferCapacity]());
     }
 
+    // Rewound as well as cleared, so that every preparation renders the same audio
+    // from the same input (hosts re-prepare before offline exports).
     for (auto* model : models)
     {
         model->setSampleRate ((float) sampleRate);
         model->setBlockSize (bufferCapacity);
+        model->rewind();
     }
 
     resetProcessingState();

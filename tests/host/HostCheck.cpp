@@ -5,12 +5,14 @@
 // temporary folder so the plug-ins never touch the real user's folders.
 //
 // Usage: ambrel-hostcheck <VST3 bundle> <LV2 bundle> <LV2 URI>
+#include "Algorithms.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 
 namespace
@@ -254,6 +256,118 @@ void checkBypassPassesThrough (juce::AudioPluginInstance& plugin)
     settle();
 }
 
+// Renders `numBlocks` blocks of seeded noise (the same every call) and returns the
+// output, channel after channel.
+std::vector<float> renderNoise (juce::AudioPluginInstance& plugin, int numBlocks)
+{
+    juce::Random random (99);
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+    }
+    return out;
+}
+
+// Processes `numBlocks` blocks of silence, with an impulse at the start of the first
+// when asked; returns the output energy after the first block, or -1 when any
+// sample was not finite.
+double processSilence (juce::AudioPluginInstance& plugin, int numBlocks, bool impulse)
+{
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    double energy = 0.0;
+    bool finite = true;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        buffer.clear();
+        if (impulse && b == 0)
+            for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
+                buffer.setSample (ch, 0, 1.0f);
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < plugin.getTotalNumOutputChannels(); ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float y = buffer.getSample (ch, i);
+                finite = finite && std::isfinite (y);
+                if (b > 0)
+                    energy += (double) y * y;
+            }
+    }
+    return finite ? energy : -1.0;
+}
+
+// A NaN or infinity in one input sample never reaches the tanks: the output stays
+// finite and a later impulse rings as usual, for every algorithm and StereoOn.
+void checkNonFiniteInput (juce::AudioPluginInstance& plugin)
+{
+    const auto params = findParameters (plugin);
+    if (params[1] == nullptr || params[2] == nullptr)
+        return;
+    const float bads[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity() };
+    const int channels = std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::MidiBuffer midi;
+    for (int algorithm = 0; algorithm < Algorithms::count; ++algorithm)
+        for (const float stereoOn : { 0.0f, 1.0f })
+        {
+            params[1]->setValueNotifyingHost (Algorithms::typeForIndex (algorithm));
+            params[2]->setValueNotifyingHost (stereoOn);
+            settle();
+            processSilence (plugin, 30, false); // the switch, its fade and the old tail pass
+            for (const float bad : bads)
+                for (const bool both : { false, true })
+                {
+                    const auto what = juce::String (algorithm) + " stereoOn " + juce::String (stereoOn) + " "
+                                      + juce::String (bad) + (both ? " in both channels" : " in one channel");
+                    juce::AudioBuffer<float> buffer (channels, blockSize);
+                    buffer.clear();
+                    for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
+                        buffer.setSample (ch, 100, 0.5f);
+                    buffer.setSample (0, 17, bad);
+                    if (both && plugin.getTotalNumInputChannels() > 1)
+                        buffer.setSample (1, 17, bad);
+                    plugin.processBlock (buffer, midi);
+                    const double tail = processSilence (plugin, 20, true);
+                    check (tail >= 0.0, "after " + what + ": finite output");
+                    if (Algorithms::table[(size_t) algorithm].built)
+                        check (tail > 1.0e-6, "after " + what + ": a ringing tail (" + juce::String (tail) + ")");
+                }
+        }
+    params[1]->setValueNotifyingHost (0.0f);
+    params[2]->setValueNotifyingHost (0.0f);
+    settle();
+}
+
+// Two renders separated by a host reset, or by a new preparation, are bit-identical.
+// (JUCE's LV2 host has no reset; LV2 hosts deactivate and activate instead.)
+void checkResetRendersAlike (juce::AudioPluginInstance& plugin, bool hostResets)
+{
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, blockSize);
+    settle();
+    const auto first = renderNoise (plugin, 60);
+    if (hostResets)
+    {
+        plugin.reset();
+        settle();
+        check (renderNoise (plugin, 60) == first, "renders separated by reset() are bit-identical");
+    }
+    plugin.releaseResources();
+    plugin.prepareToPlay (sampleRate, blockSize);
+    settle();
+    check (renderNoise (plugin, 60) == first, "renders separated by a new prepareToPlay are bit-identical");
+}
+
 void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
 {
     plugin.prepareToPlay (sampleRate, blockSize);
@@ -263,6 +377,8 @@ void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
     check (processNoise (plugin, 100, changed, rightEnergy), "stereo output finite");
     check (changed, "the effect changes the signal");
     checkBypassPassesThrough (plugin);
+    checkResetRendersAlike (plugin, allLayouts);
+    checkNonFiniteInput (plugin);
     // LV2 runs longer blocks than announced. A VST3 host must not (maxSamplesPerBlock):
     // JUCE's VST3 client copies each block into a scratch buffer of the announced size,
     // so the VST3 run announces the largest block it sends.
@@ -279,6 +395,7 @@ void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
         check (processNoise (plugin, 40, changed, rightEnergy), "output finite in (" + juce::String (ins) + ", " + juce::String (outs) + ")");
         if (ins == 1 && outs == 2)
             check (rightEnergy > 1.0f, "mono input reaches the right output");
+        checkNonFiniteInput (plugin);
     }
 }
 
