@@ -95,6 +95,11 @@ const juce::String AmbrelHX2710AudioProcessor::getName() const
     return PluginIdentity::productName;
 }
 
+double AmbrelHX2710AudioProcessor::getTailLengthSeconds() const
+{
+    return Algorithms::tailSeconds (modelIndexForType (getCurrentValue (reverbTypeIndex)), getCurrentValue (reverbIndex));
+}
+
 //==============================================================================
 void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {

@@ -60,7 +60,9 @@ public:
     using juce::AudioProcessor::processBlock;
 
     bool silenceInProducesSilenceOut() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    // Long enough for the selected algorithm's tail to fall by 60 dB at the current
+    // Reverb setting, so hosts that trim renders keep the whole tail.
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
 

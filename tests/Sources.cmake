@@ -7,6 +7,7 @@ set(AMBREL_TEST_SOURCES
     plugin/StateFuzzTests.cpp
     plugin/ReferenceRenderTests.cpp
     plugin/BadInputTests.cpp
+    plugin/TailLengthTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
     tools/RenderTests.cpp

@@ -136,7 +136,7 @@ TEST (Processor, AcceptsExactlyTheThreeChannelConfigurations)
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_TRUE (p.hasEditor());
-    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_GT (p.getTailLengthSeconds(), 1.0) << "the default room rings for seconds";
 }
 
 TEST (Processor, BuffersHoldAtLeast16384Samples)
