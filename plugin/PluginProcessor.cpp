@@ -86,9 +86,19 @@ AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
     for (int i = 0; i < numHostParameters; ++i)
         currentValues[(size_t) i].store (getParameterDefaultValue (i), std::memory_order_relaxed);
     currentProgram.store (0, std::memory_order_relaxed);
+    startTimer (100);
 }
 
-AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor() = default;
+AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
+{
+    stopTimer();
+}
+
+void AmbrelHX2710AudioProcessor::timerCallback()
+{
+    for (auto* model : models)
+        model->postPendingNotices();
+}
 
 const juce::String AmbrelHX2710AudioProcessor::getName() const
 {

@@ -25,7 +25,7 @@
 
 class HostParameter;
 
-class AmbrelHX2710AudioProcessor : public juce::AudioProcessor
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor, public juce::Timer
 {
 public:
     static constexpr int numHostParameters = 7;
@@ -170,6 +170,9 @@ public:
     // The algorithm switch starts this many samples of audio after the last
     // reverbType change (50 ms at the prepared rate).
     int getSwitchDelaySamples() const noexcept { return switchDelaySamples; }
+    // Message thread, every 100 ms: sends the models' channel-arrangement notices that
+    // arose on the audio thread.
+    void timerCallback() override;
     // Number of reverbType changes so far: each one restarts the switch delay.
     uint32_t getTypeChangeCount() const noexcept { return typeChangeCount.load (std::memory_order_relaxed); }
     // Clears all models, pushes the live values into them and prepares them; no fade.

@@ -35,6 +35,10 @@ public:
     // No allocation; preparation path.
     virtual void rewind() {}
 
+    // Sends the channel-arrangement notices that arose off the message thread (the
+    // audio thread must not post messages: that allocates and locks). Message thread.
+    virtual void postPendingNotices() {}
+
 protected:
     bool selected = false;
     int userIntA = 0;

@@ -26,6 +26,7 @@
 #include "ModuleModel.h"
 #include "SmoothVolume.h"
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -150,6 +151,12 @@ public:
         wetSmoother.startRamp();
         drySmoother.startRamp();
         self().updateWorkingState();
+    }
+
+    void postPendingNotices() override
+    {
+        for (int n = pendingNotices.exchange (0, std::memory_order_relaxed); n > 0; --n)
+            sendActionMessage (arrangementNotice());
     }
 
     void rewind() override
@@ -308,7 +315,10 @@ protected:
             stereoFromMono = newStereoOn;
             if (stereoFromMono == lastArrangement)
                 return;
-            sendActionMessage (arrangementNotice());
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                sendActionMessage (arrangementNotice());
+            else
+                pendingNotices.fetch_add (1, std::memory_order_relaxed);
             lastArrangement = stereoFromMono;
         }
         else
@@ -358,6 +368,7 @@ protected:
     float processedGain = 0.0f;
     float bypassGain = 1.0f;
     std::unique_ptr<float[]> savedInputLeft, savedInputRight;
+    std::atomic<int> pendingNotices { 0 }; // arrangement notices waiting for the message thread
     SmoothVolume wetSmoother, drySmoother;
 
 private:

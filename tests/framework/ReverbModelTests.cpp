@@ -2,6 +2,7 @@
 #include "ReverbModel.h"
 #include "RoomReverb.h"
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -33,6 +34,8 @@ public:
         wetSmoother.setSampleRate (r);
         drySmoother.setSampleRate (r);
     }
+
+    int pendingNoticeCount() const { return pendingNotices.load(); }
 
     int clearCount = 0;
     int stereoFlows = 0, monoFlows = 0;
@@ -251,10 +254,25 @@ TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
         m.setParameter (1, 1.0f);
     for (int i = 0; i < 3; ++i)
         m.setParameter (1, 0.0f);
+    EXPECT_EQ (m.pendingNoticeCount(), 0) << "sent at once on the message thread";
+
+    // Off the message thread (an audio thread) nothing is sent: the changes wait for
+    // the message thread to post them.
+    std::thread audio ([&m]
+    {
+        for (int i = 0; i < 3; ++i)
+            m.setParameter (1, 1.0f);
+        m.setParameter (1, 0.0f);
+    });
+    audio.join();
+    EXPECT_EQ (m.pendingNoticeCount(), 2);
+    m.postPendingNotices();
+    EXPECT_EQ (m.pendingNoticeCount(), 0);
+
     // Notices are posted; dispatch them, then stop (this is the only test that runs the loop).
     juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     juce::MessageManager::getInstance()->runDispatchLoop();
-    EXPECT_EQ (counter.count, 2);
+    EXPECT_EQ (counter.count, 4);
     m.removeActionListener (&counter);
 }
 
