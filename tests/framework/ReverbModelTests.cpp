@@ -160,7 +160,9 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
         m.processStereoBlock (l.data(), r.data(), 512);
         out.insert (out.end(), l.begin(), l.end());
         if (b == 3)
+        {
             EXPECT_EQ (m.getTransitionState(), 1) << "2048 samples: not yet engaged";
+        }
     }
     EXPECT_EQ (out[0], 1.0f) << "first faded sample is all unprocessed";
     for (int i = 0; i <= 2048; ++i)

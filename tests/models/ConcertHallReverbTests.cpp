@@ -366,3 +366,16 @@ TEST (ConcertHallReverb, UpdateStartsTheEngageFadeWhenBypassChanged)
     hall.update();
     EXPECT_EQ (hall.getTransitionState(), 1) << "a change during the fade turns it around";
 }
+
+TEST (ConcertHallReverb, ToneMapsLinearlyOntoTheTankCutoff)
+{
+    // Tone v sets the tank low-passes to v * 6500 + 1000 Hz, linearly (no taper).
+    for (const float tone : { 0.0f, 0.25f, 0.5f, 1.0f })
+    {
+        ConcertHallReverb hall;
+        hall.setSampleRate (44100.0f);
+        hall.setParameter (4, tone);
+        hall.prepare();
+        EXPECT_FLOAT_EQ (hall.getToneCutoff(), tone * 6500.0f + 1000.0f) << tone;
+    }
+}

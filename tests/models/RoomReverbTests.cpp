@@ -236,3 +236,36 @@ TEST (RoomReverb, MonoAndMonoToStereoFlowsRingAndStayFinite)
     }
     EXPECT_GT (difference, 0.2 * energy);
 }
+
+TEST (RoomReverb, LeftOnlyInputStaysLeftWithStereoOff)
+{
+    // Each channel runs its own chain and tank: nothing of the left reaches the right,
+    // neither the early reflections nor the tank.
+    RoomReverb room;
+    configure (room, 44100.0f, 0.8f, 0.5f, 1.0f, 0.0f);
+    auto left = noise (44100, 5);
+    const auto out = runStereo (room, left, std::vector<float> (left.size(), 0.0f));
+    double leftEnergy = 0.0;
+    for (size_t i = 0; i < out.left.size(); ++i)
+    {
+        ASSERT_EQ (out.right[i], 0.0f) << i;
+        leftEnergy += (double) out.left[i] * out.left[i];
+    }
+    EXPECT_GT (leftEnergy, 1.0);
+}
+
+TEST (RoomReverb, ReverbAndToneFollowTheTaperAtMidRange)
+{
+    // taper(v) = 1 - (16^(1 - v) - 1) / 15: 0.5 gives 0.8 exactly in single precision
+    // terms, 0.25 gives 1 - 7 / 15.
+    struct Case { float value, taper; };
+    const Case cases[] = { { 0.0f, 0.0f }, { 0.25f, 1.0f - (std::pow (16.0f, 0.75f) - 1.0f) / 15.0f }, { 0.5f, 0.8f }, { 1.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        RoomReverb room;
+        room.setParameter (2, c.value);
+        room.setParameter (3, c.value);
+        EXPECT_NEAR (room.getReverbAmount(), c.taper * 0.99f, 1e-6f) << c.value;
+        EXPECT_NEAR (room.getToneAmount(), c.taper, 1e-6f) << c.value;
+    }
+}

@@ -116,7 +116,9 @@ TEST (BadInput, HugeFiniteSamplesNeverTurnTheOutputNonFinite)
                 const auto out = run.h.process (left, left);
                 ASSERT_TRUE (allFinite (out)) << label << " block " << b;
                 if (b == 0)
+                {
                     EXPECT_EQ (out.getSample (0, 0), left[0]) << label << ": the dry path keeps huge samples";
+                }
             }
             run.h.processor->reset();
             Session fresh (algorithm, 0.0f, Layout::stereo, 1.0f);

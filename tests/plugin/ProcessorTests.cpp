@@ -161,9 +161,13 @@ TEST (Processor, OffAndSettledPassesThroughExactly)
         {
             ASSERT_EQ (out.getSample (0, i), left[(size_t) i]);
             if (layout == Layout::stereo)
+            {
                 ASSERT_EQ (out.getSample (1, i), right[(size_t) i]);
+            }
             if (layout == Layout::monoToStereo)
+            {
                 ASSERT_EQ (out.getSample (1, i), left[(size_t) i]);
+            }
         }
     }
 }

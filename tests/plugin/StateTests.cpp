@@ -295,8 +295,12 @@ TEST (State, ProgramStateRoundTripReplacesOnlyTheCurrentProgram)
         EXPECT_EQ (p.getCurrentValue (i), p.getProgram (5).getValue (1, i));
     const Snapshot after (p);
     for (int n = 0; n < 12; ++n)
+    {
         if (n != 5)
+        {
             EXPECT_EQ (std::memcmp (&after.programs[(size_t) n].values, &before.programs[(size_t) n].values, sizeof (float) * 14), 0) << n;
+        }
+    }
 }
 
 //==============================================================================
