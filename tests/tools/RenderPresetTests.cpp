@@ -83,15 +83,16 @@ TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
 {
     // The renderer runs with this test's temporary home, so the preset folder is ours.
     const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
-    const auto saved = presetFolder.getChildFile ("Renders/Mine.krvp");
+    const auto saved = presetFolder.getChildFile ("Mine.krvp");
     saved.deleteFile();
     auto run = runRenderer ({ "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off",
-                              "--save-preset", "Renders/Mine" });
+                              "--save-preset", "Mine" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (run.output.trim(), "saved preset " + saved.getFullPathName());
     ASSERT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
     EXPECT_TRUE (saved.loadFileAsString().contains ("halvikPatch"));
 
-    run = runRenderer ({ "--preset", "Renders/Mine.krvp", "--print-state" });
+    run = runRenderer ({ "--preset", "Mine.krvp", "--print-state" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto state = lines (run.output);
     ASSERT_EQ (state.size(), 7);
@@ -100,12 +101,12 @@ TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
     EXPECT_EQ (state[2], "stereoOn 1");
     EXPECT_EQ (state[3], "reverb 0.33");
     EXPECT_EQ (state[5], "wetLevel 0.8");
-    saved.getParentDirectory().deleteRecursively();
+    saved.deleteFile();
 }
 
 TEST_F (RenderPresets, SavesOutsideThePresetFolderAreRefused)
 {
-    for (const juce::String target : { folder.getChildFile ("outside.krvp").getFullPathName(), juce::String ("../../escape.krvp") })
+    for (const juce::String& target : { folder.getChildFile ("outside.krvp").getFullPathName(), juce::String ("../../escape.krvp") })
     {
         const auto run = runRenderer ({ "--save-preset", target });
         EXPECT_EQ (run.exitCode, 2) << target << "\n" << run.output;

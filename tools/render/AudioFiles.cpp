@@ -1,70 +1,248 @@
 #include "AudioFiles.h"
+#include "AudioHeaders.h"
+#include <filesystem>
+#include <memory>
+#include <sndfile.h>
+#include <vector>
 
 namespace audio_files
 {
+namespace
+{
+struct CloseSoundFile
+{
+    void operator() (SNDFILE* file) const { sf_close (file); }
+};
+using SoundFile = std::unique_ptr<SNDFILE, CloseSoundFile>;
+
+constexpr int framesPerChunk = 16384;
+
+// libsndfile's messages end with a full stop; ours go on after them.
+juce::String reason (SNDFILE* file)
+{
+    return juce::String::fromUTF8 (sf_strerror (file)).trim().trimCharactersAtEnd (".");
+}
+
+juce::String sizeText (juce::int64 bytes)
+{
+    return juce::String (bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Integer samples are made as the renderer has always made them: the float clipped to
+// +-1, scaled by 2^31 - 1 and rounded to nearest (ties to even); libsndfile keeps the
+// top 16 or 24 bits of that. 16- and 24-bit renders are therefore unchanged.
+int toInt32 (float sample)
+{
+    const double s = sample;
+    if (s <= -1.0)
+        return std::numeric_limits<int>::min();
+    if (s >= 1.0)
+        return std::numeric_limits<int>::max();
+    if (std::isnan (s))
+        return 0;
+    return juce::roundToInt ((double) std::numeric_limits<int>::max() * s);
+}
+
+int sndfileFormat (const OutputPlan& plan)
+{
+    int major = SF_FORMAT_WAV;
+    switch (plan.container)
+    {
+        case Container::wav:  major = SF_FORMAT_WAV; break;
+        case Container::rf64: major = SF_FORMAT_RF64; break;
+        case Container::aiff: major = SF_FORMAT_AIFF; break;
+        case Container::flac: major = SF_FORMAT_FLAC; break;
+    }
+    const int subtype = plan.bits == 16 ? SF_FORMAT_PCM_16 : plan.bits == 24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
+    return major | subtype;
+}
+} // namespace
+
 Loaded read (const juce::File& file)
 {
     Loaded loaded;
-    if (! file.existsAsFile())
+    const auto name = file.getFullPathName();
+    if (file.isDirectory())
     {
-        loaded.error = "cannot read " + file.getFullPathName() + ": no such file";
+        loaded.error = "cannot read " + name + ": it is a folder, not an audio file";
+        return loaded;
+    }
+    if (! file.exists())
+    {
+        loaded.error = "cannot read " + name + ": no such file";
         return loaded;
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
+    // A header that promises more than the file holds: the file was cut off.
+    if (juce::FileInputStream stream (file); stream.openedOk())
+        if (const auto data = audio_headers::findDataChunk (stream); data && data->declaredBytes > data->presentBytes)
+        {
+            loaded.error = name + " is truncated: its header declares " + sizeText (data->declaredBytes)
+                           + " of audio data, the file holds " + sizeText (std::max<juce::int64> (0, data->presentBytes));
+            return loaded;
+        }
+
+    SF_INFO info {};
+    SoundFile sound (sf_open (name.toRawUTF8(), SFM_READ, &info));
+    if (sound == nullptr)
     {
-        loaded.error = "cannot read " + file.getFullPathName() + ": not a WAV or AIFF file";
+        loaded.error = "cannot read " + name + ": " + reason (nullptr);
         return loaded;
     }
-    if (reader->numChannels < 1 || reader->numChannels > 2)
+    if (info.channels < 1 || info.channels > 2)
     {
-        loaded.error = "input has " + juce::String (reader->numChannels) + " channels; mono or stereo only";
+        loaded.error = "input has " + juce::String (info.channels) + " channels; mono or stereo only";
         return loaded;
     }
-    if (reader->sampleRate < 22050.0 || reader->sampleRate > 192000.0)
+    if (info.samplerate < 22050 || info.samplerate > 192000)
     {
-        loaded.error = "input sample rate " + juce::String (reader->sampleRate) + " Hz is outside 22050..192000 Hz";
+        loaded.error = "input sample rate " + juce::String (info.samplerate) + " Hz is outside 22050..192000 Hz";
         return loaded;
     }
-    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+    if (info.frames < 0 || info.frames > (sf_count_t) std::numeric_limits<int>::max() / 2)
     {
         loaded.error = "input is too long";
         return loaded;
     }
 
-    loaded.sampleRate = reader->sampleRate;
-    loaded.buffer.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    if (! reader->read (&loaded.buffer, 0, (int) reader->lengthInSamples, 0, true, true))
-        loaded.error = "cannot read the audio data of " + file.getFullPathName();
+    const int channels = info.channels;
+    const int frames = (int) info.frames;
+    loaded.sampleRate = info.samplerate;
+    loaded.buffer.setSize (channels, frames);
+    std::vector<float> interleaved ((size_t) framesPerChunk * (size_t) channels);
+    int done = 0;
+    while (done < frames)
+    {
+        const auto got = (int) sf_readf_float (sound.get(), interleaved.data(), std::min (framesPerChunk, frames - done));
+        if (got <= 0)
+            break;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* destination = loaded.buffer.getWritePointer (ch, done);
+            for (int i = 0; i < got; ++i)
+                destination[i] = interleaved[(size_t) (i * channels + ch)];
+        }
+        done += got;
+    }
+
+    // Fewer frames than the header declares: a compressed stream (FLAC) cut off.
+    const bool failed = sf_error (sound.get()) != SF_ERR_NO_ERROR;
+    if (done < frames)
+        loaded.error = name + " is truncated or damaged: its header declares " + juce::String (frames) + " sample frames, "
+                       + juce::String (done) + " could be read" + (failed ? " (" + reason (sound.get()) + ")" : juce::String());
+    else if (failed)
+        loaded.error = "cannot read the audio data of " + name + ": " + reason (sound.get());
     return loaded;
 }
 
-juce::String writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bits)
+OutputPlan planOutput (const juce::File& file, std::optional<int> bits)
 {
+    OutputPlan plan;
+    const auto extension = file.getFileExtension().toLowerCase();
+    if (extension == ".wav")
+        plan.container = Container::wav;
+    else if (extension == ".aif" || extension == ".aiff" || extension == ".aifc")
+        plan.container = Container::aiff;
+    else if (extension == ".flac")
+        plan.container = Container::flac;
+    else
+    {
+        plan.error = "cannot tell the output format from the name " + file.getFileName()
+                     + ": end it in .wav, .aiff or .flac";
+        return plan;
+    }
+
+    if (plan.container == Container::flac)
+    {
+        plan.bits = bits.value_or (24);
+        if (plan.bits == 32)
+            plan.error = "FLAC holds 16- or 24-bit samples, not 32-bit float; use --bits 16 or 24, or a .wav or .aiff output";
+    }
+    else
+        plan.bits = bits.value_or (32);
+    return plan;
+}
+
+juce::int64 sampleDataBytes (juce::int64 frames, int channels, int bits)
+{
+    return frames * channels * (bits / 8);
+}
+
+juce::String fitContainer (OutputPlan& plan, juce::int64 frames, int channels)
+{
+    if (sampleDataBytes (frames, channels, plan.bits) <= max32BitDataBytes)
+    {
+        if (plan.container == Container::rf64)
+            plan.container = Container::wav;
+        return {};
+    }
+    if (plan.container == Container::wav)
+        plan.container = Container::rf64;
+    if (plan.container == Container::aiff)
+        return "the render holds " + sizeText (sampleDataBytes (frames, channels, plan.bits))
+               + " of audio, more than an AIFF file can (4 GiB); use a .wav (written as RF64) or .flac output";
+    return {};
+}
+
+juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, const OutputPlan& plan)
+{
+    const auto name = file.getFullPathName();
     if (! file.getParentDirectory().isDirectory())
-        return "cannot write " + file.getFullPathName() + ": folder does not exist";
+        return "cannot write " + name + ": folder does not exist";
 
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile());
-        if (! stream->openedOk())
-            return "cannot write " + file.getFullPathName() + ": " + stream->getStatus().getErrorMessage();
+        const int channels = buffer.getNumChannels();
+        SF_INFO info {};
+        info.samplerate = (int) sampleRate;
+        info.channels = channels;
+        info.format = sndfileFormat (plan);
+        SoundFile sound (sf_open (temp.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info));
+        if (sound == nullptr)
+            return "cannot write " + name + ": " + reason (nullptr);
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bits, {}, 0));
-        if (writer == nullptr)
-            return "cannot create a " + juce::String (bits) + "-bit WAV writer";
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
-            return "cannot write " + file.getFullPathName() + " (disk full?)";
+        const bool isFloat = plan.bits == 32;
+        std::vector<float> floats (isFloat ? (size_t) framesPerChunk * (size_t) channels : 0);
+        std::vector<int> ints (isFloat ? 0 : (size_t) framesPerChunk * (size_t) channels);
+        for (int start = 0; start < buffer.getNumSamples(); start += framesPerChunk)
+        {
+            const int n = std::min (framesPerChunk, buffer.getNumSamples() - start);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto* source = buffer.getReadPointer (ch, start);
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto at = (size_t) (i * channels + ch);
+                    if (isFloat)
+                        floats[at] = source[i];
+                    else
+                        ints[at] = toInt32 (source[i]);
+                }
+            }
+            const auto written = isFloat ? sf_writef_float (sound.get(), floats.data(), n) : sf_writef_int (sound.get(), ints.data(), n);
+            if (written != n)
+                return "cannot write " + name + ": " + reason (sound.get());
+        }
+        if (sf_close (sound.release()) != 0)
+            return "cannot write " + name + " (disk full?)";
     }
     if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot move the rendered file to " + file.getFullPathName();
+        return "cannot move the rendered file to " + name;
     return {};
+}
+
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    namespace fs = std::filesystem;
+    const auto pathA = fs::u8path (a.getFullPathName().toRawUTF8());
+    const auto pathB = fs::u8path (b.getFullPathName().toRawUTF8());
+    std::error_code error;
+    if (fs::equivalent (pathA, pathB, error))
+        return true;
+
+    std::error_code errorA, errorB;
+    const auto canonicalA = fs::weakly_canonical (pathA, errorA);
+    const auto canonicalB = fs::weakly_canonical (pathB, errorB);
+    return ! errorA && ! errorB && canonicalA == canonicalB;
 }
 } // namespace audio_files

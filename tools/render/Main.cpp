@@ -2,7 +2,9 @@
 #include "AudioFiles.h"
 #include "DemoClip.h"
 #include "OfflineRenderer.h"
+#include "PatchDocument.h"
 #include "PluginIdentity.h"
+#include "PresetPaths.h"
 #include "RenderOptions.h"
 #include "SignalStats.h"
 #include <cstdio>
@@ -86,6 +88,12 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
         if (inPresetFolder.existsAsFile())
             file = inPresetFolder;
     }
+    if (file.isDirectory())
+        return fail (exitBadInput, "cannot read preset " + file.getFullPathName() + ": it is a folder");
+    if (file.existsAsFile() && file.getSize() > PatchDocument::maxDocumentBytes)
+        return fail (exitBadInput, "preset " + file.getFullPathName() + " is too large: " + juce::String (file.getSize())
+                                       + " bytes; a preset file has at most " + juce::String (PatchDocument::maxDocumentBytes)
+                                       + " bytes (1 MiB)");
     switch (processor.loadPresetFile (file))
     {
         case AmbrelHX2710AudioProcessor::patchLoaded:
@@ -138,7 +146,9 @@ int renderDemo (const RenderOptions& o)
         const auto out = offline::render (processor, clip, request);
 
         const auto file = folder.getChildFile (juce::String ("demo-") + algorithm + ".wav");
-        const auto error = audio_files::writeWav (file, out, demo_clip::sampleRate, o.bits);
+        auto plan = audio_files::planOutput (file, o.bits);
+        audio_files::fitContainer (plan, out.getNumSamples(), out.getNumChannels());
+        const auto error = audio_files::write (file, out, demo_clip::sampleRate, plan);
         if (error.isNotEmpty())
             return fail (exitRenderFailed, error);
         std::printf ("%s: %s\n", file.getFullPathName().toRawUTF8(), summary (out, clip.getNumSamples(), demo_clip::sampleRate).toRawUTF8());
@@ -168,8 +178,41 @@ int run (const juce::StringArray& args)
     if (const int code = applyPreset (processor, o); code != exitOk)
         return code;
 
-    // Everything that can fail on input is checked before anything is written.
+    // Everything that can be refused is checked before anything is written.
+    const auto here = juce::File::getCurrentWorkingDirectory();
     const bool renders = o.outputPath.isNotEmpty();
+    const auto outputFile = renders ? here.getChildFile (o.outputPath) : juce::File();
+    audio_files::OutputPlan plan;
+    if (renders)
+    {
+        const auto inputFile = here.getChildFile (o.inputPath);
+        if (! o.impulseSeconds && audio_files::sameFile (inputFile, outputFile))
+            return fail (exitUsage, "OUTPUT " + outputFile.getFullPathName() + " is the input file"
+                                        + (inputFile == outputFile ? juce::String() : " " + inputFile.getFullPathName())
+                                        + "; the renderer never overwrites its input");
+        if (outputFile.isDirectory())
+            return fail (exitRenderFailed, "cannot write " + outputFile.getFullPathName() + ": it is a folder");
+        if (! outputFile.getParentDirectory().isDirectory())
+            return fail (exitRenderFailed, "cannot write " + outputFile.getFullPathName() + ": folder does not exist");
+        plan = audio_files::planOutput (outputFile, o.bits);
+        if (plan.error.isNotEmpty())
+            return fail (exitUsage, plan.error);
+    }
+
+    juce::File presetFile;
+    if (o.savePresetName)
+    {
+        if (const auto problem = presetNameProblem (*o.savePresetName); problem.isNotEmpty())
+            return fail (exitUsage, problem);
+        const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
+        presetFile = PresetPaths::resolveSaveTarget (*o.savePresetName, presetFolder);
+        if (presetFile == juce::File())
+            return fail (exitUsage, "cannot save preset '" + *o.savePresetName + "': that name in " + presetFolder.getFullPathName()
+                                        + " is a folder or leads outside it");
+        if ((presetFile.exists() || presetFile.isSymbolicLink()) && ! o.force)
+            return fail (exitUsage, "preset " + presetFile.getFullPathName() + " exists; add --force to replace it");
+    }
+
     juce::AudioBuffer<float> input;
     double rate = 0.0;
     int tail = 0;
@@ -182,7 +225,7 @@ int run (const juce::StringArray& args)
     }
     else if (renders)
     {
-        auto loaded = audio_files::read (juce::File::getCurrentWorkingDirectory().getChildFile (o.inputPath));
+        auto loaded = audio_files::read (here.getChildFile (o.inputPath));
         if (loaded.error.isNotEmpty())
             return fail (exitBadInput, loaded.error);
         input = std::move (loaded.buffer);
@@ -191,41 +234,47 @@ int run (const juce::StringArray& args)
         if (o.monoOut && input.getNumChannels() != 1)
             return fail (exitUsage, "--mono-out needs a mono input");
     }
+    if (renders)
+    {
+        const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
+        if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels); error.isNotEmpty())
+            return fail (exitUsage, error);
+    }
 
     if (o.printState)
         for (const auto& line : processor.getLiveParameterLines())
             std::printf ("%s\n", line.toRawUTF8());
 
-    if (o.savePresetPath.isNotEmpty())
+    if (renders)
+    {
+        ProgressBar progress ("rendering");
+        offline::RenderRequest request;
+        request.sampleRate = rate;
+        request.blockSize = o.blockSize;
+        request.monoOut = o.monoOut;
+        request.tailSamples = tail;
+        request.progress = std::ref (progress);
+        const auto out = offline::render (processor, input, request);
+
+        if (const auto error = audio_files::write (outputFile, out, rate, plan); error.isNotEmpty())
+            return fail (exitRenderFailed, error);
+    }
+
+    if (o.savePresetName)
     {
         // Presets are only ever written inside the preset folder tree, as the plug-in does.
-        switch (processor.savePresetFile (o.savePresetPath))
+        switch (processor.savePresetFile (*o.savePresetName))
         {
             case AmbrelHX2710AudioProcessor::PresetSaveResult::saved:
+                std::printf ("saved preset %s\n", presetFile.getFullPathName().toRawUTF8());
                 break;
             case AmbrelHX2710AudioProcessor::PresetSaveResult::refused:
                 return fail (exitUsage, "presets are saved inside " + AmbrelHX2710AudioProcessor::getPresetFolder().getFullPathName()
-                                            + "; '" + o.savePresetPath + "' is not a file there");
+                                            + "; '" + *o.savePresetName + "' is not a file there");
             case AmbrelHX2710AudioProcessor::PresetSaveResult::writeFailed:
-                return fail (exitRenderFailed, "cannot write preset " + o.savePresetPath);
+                return fail (exitRenderFailed, "cannot write preset " + presetFile.getFullPathName());
         }
     }
-
-    if (! renders)
-        return exitOk;
-
-    ProgressBar progress ("rendering");
-    offline::RenderRequest request;
-    request.sampleRate = rate;
-    request.blockSize = o.blockSize;
-    request.monoOut = o.monoOut;
-    request.tailSamples = tail;
-    request.progress = std::ref (progress);
-    const auto out = offline::render (processor, input, request);
-
-    const auto error = audio_files::writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (o.outputPath), out, rate, o.bits);
-    if (error.isNotEmpty())
-        return fail (exitRenderFailed, error);
     return exitOk;
 }
 } // namespace

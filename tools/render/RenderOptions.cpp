@@ -1,4 +1,5 @@
 #include "RenderOptions.h"
+#include "PatchDocument.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -13,7 +14,45 @@ bool parseNumber (const juce::String& text, double& out)
     out = t.getDoubleValue();
     return std::isfinite (out);
 }
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+// The name as it may be shown on a terminal: control characters as \xNN.
+juce::String printable (const juce::String& name)
+{
+    juce::String shown;
+    for (const auto c : name)
+        shown += isControlCharacter (c) ? "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2) : juce::String::charToString (c);
+    return shown;
+}
+
+// The longest file name Linux and macOS file systems take, in UTF-8 bytes.
+constexpr size_t maxFileNameBytes = 255;
 } // namespace
+
+juce::String presetNameProblem (const juce::String& name)
+{
+    const auto refuse = [&name] (const juce::String& reason) { return "cannot save preset '" + printable (name) + "': " + reason; };
+    if (name.isEmpty())
+        return refuse ("the name is empty");
+    for (const auto c : name)
+        if (isControlCharacter (c))
+            return refuse ("the name contains a control character");
+    if (name.containsAnyOf ("/\\"))
+        return refuse ("a preset name cannot contain '/' or '\\'; presets are saved inside "
+                       + AmbrelHX2710AudioProcessor::getPresetFolder().getFullPathName());
+    if (name.startsWithChar ('.'))
+        return refuse ("a preset name cannot start with '.'");
+    if (name.trim() != name)
+        return refuse ("a preset name cannot begin or end with white space");
+    const auto fileName = name.endsWith (PatchDocument::presetFileExtension) ? name : name + PatchDocument::presetFileExtension;
+    if (fileName.getNumBytesAsUTF8() > maxFileNameBytes)
+        return refuse ("the name is too long: a preset file name has at most " + juce::String ((int) maxFileNameBytes) + " bytes");
+    return {};
+}
 
 std::optional<float> reverbTypeForAlgorithm (const juce::String& name)
 {
@@ -29,9 +68,11 @@ juce::String renderUsage()
            "       ambrel-render [options] --impulse SECONDS --rate HZ OUTPUT\n"
            "       ambrel-render --demo DIR\n"
            "\n"
-           "Runs an audio file (WAV or AIFF, mono or stereo, 22050 to 192000 Hz) through the\n"
-           "Ambrel HX2710 processor and writes a WAV file at the input's rate. Mono input gives\n"
-           "stereo output, as a host runs the plug-in.\n"
+           "Runs an audio file (anything libsndfile reads: WAV, AIFF, FLAC, Ogg, Wave64, RF64,\n"
+           "CAF, ...; mono or stereo, 22050 to 192000 Hz) through the Ambrel HX2710 processor\n"
+           "and writes OUTPUT at the input's rate, as WAV, AIFF or FLAC by its extension (.wav,\n"
+           ".aif/.aiff/.aifc, .flac; a WAV past 4 GiB is written as RF64). Mono input gives\n"
+           "stereo output, as a host runs the plug-in. OUTPUT may not be the input file.\n"
            "\n"
            "Options:\n"
            "  --algorithm NAME     room, hall, plate, spring or shimmer (default room)\n"
@@ -44,20 +85,30 @@ juce::String renderUsage()
            "  --mono-out           mono input to mono output\n"
            "  --block N            block size in samples, 1..65536 (default 512)\n"
            "  --tail SECONDS       silence appended so the tail rings out, 0..60 (default 3)\n"
-           "  --bits 16|24|32      output sample format; 32 is float (default 32)\n"
+           "  --bits 16|24|32      output sample format; 32 is float (default 32 for WAV and\n"
+           "                       AIFF, 24 for FLAC, which has no float samples)\n"
            "  --impulse SECONDS    render the impulse response (needs --rate) instead of INPUT\n"
            "  --rate HZ            sample rate of the impulse render, 22050..192000\n"
            "  --preset FILE.krvp   apply a preset file (relative paths: the current folder,\n"
            "                       else the preset folder); options after it override it\n"
-           "  --save-preset NAME   save the resulting settings as a preset inside the preset\n"
-           "                       folder (<documents>/Halvik/Presets/AmbrelHX2710)\n"
+           "  --save-preset NAME   save the resulting settings as NAME.krvp in the preset folder\n"
+           "                       (<documents>/Halvik/Presets/AmbrelHX2710) and print its path;\n"
+           "                       NAME is a file name (no '/', '\\', control characters or\n"
+           "                       leading '.'); an existing preset is kept unless --force\n"
+           "  --force              let --save-preset replace an existing preset of that name\n"
            "  --print-state        print the seven parameters as 'id value' lines; without\n"
            "                       INPUT and OUTPUT it prints and exits\n"
            "  --demo DIR           render the built-in demo clip through every algorithm into DIR\n"
            "  --help               show this text\n"
            "\n"
-           "Exit status: 0 ok, 1 output not written, 2 usage error, 3 unreadable input or preset,\n"
-           "4 preset of another product.\n";
+           "Exit status:\n"
+           "  0  ok\n"
+           "  1  output not written (no such folder, OUTPUT is a folder, write failed)\n"
+           "  2  usage error, or refused: OUTPUT is the input file, OUTPUT's format is unknown\n"
+           "     or cannot hold the render, bad preset name, preset exists without --force\n"
+           "  3  input or preset unreadable, truncated, unsupported or too large\n"
+           "  4  preset of another product\n"
+           "Nothing is written when the status is 2, 3 or 4.\n";
 }
 
 ParseResult parseRenderArguments (const juce::StringArray& args)
@@ -93,6 +144,7 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
         if (arg == "--off") { o.effectOff = true; if (presetSeen) o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::onBypassIndex, 0.0f }); continue; }
         if (arg == "--mono-out") { o.monoOut = true; continue; }
         if (arg == "--print-state") { o.printState = true; continue; }
+        if (arg == "--force") { o.force = true; continue; }
 
         if (! arg.startsWith ("--"))
         {
@@ -174,7 +226,7 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             o.presetPath = value;
             presetSeen = true;
         }
-        else if (arg == "--save-preset") o.savePresetPath = value;
+        else if (arg == "--save-preset") o.savePresetName = value;
         else
             return fail ("unknown option " + arg);
     }
@@ -199,7 +251,7 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
         return result;
     }
 
-    if (positional.isEmpty() && (o.printState || o.savePresetPath.isNotEmpty()))
+    if (positional.isEmpty() && (o.printState || o.savePresetName))
         return result; // settings only, nothing to render
 
     if (positional.size() != 2)
