@@ -47,7 +47,31 @@ target_sources(AmbrelHX2710 PRIVATE
     plugin/PatchDocument.cpp
     plugin/PluginState.cpp
     plugin/PresetPaths.cpp
-    plugin/ProgramSlot.cpp)
+    plugin/ProgramSlot.cpp
+    editor/EditorArt.cpp
+    editor/ImageStrip.cpp
+    editor/Halvik2StateButton.cpp
+    editor/Halvik2StateKickButton.cpp
+    editor/Halvik4StateButton.cpp
+    editor/Halvik4StateButton3PDT.cpp
+    editor/HalvikKnob.cpp
+    editor/Halvik2msLog25Knob.cpp
+    editor/HalvikAmbrelKnob.cpp
+    editor/HalvikSplashScreen.cpp
+    editor/HalvikOptionMenuTree.cpp
+    editor/HalvikPresetMenu.cpp)
+
+# The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`
+# redraws them into resources/ and the previews into docs/art/).
+file(GLOB AMBREL_IMAGES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/resources/*.png")
+if(NOT AMBREL_IMAGES)
+    message(FATAL_ERROR "resources/*.png are missing: restore them from the repository")
+endif()
+juce_add_binary_data(AmbrelHX2710Images HEADER_NAME AmbrelImages.h NAMESPACE AmbrelImages SOURCES ${AMBREL_IMAGES})
+# JUCE's rule depends only on the list of files; make it follow their contents too.
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_AmbrelHX2710Images/JuceLibraryCode/BinaryData1.cpp"
+    APPEND DEPENDS ${AMBREL_IMAGES})
+target_link_libraries(AmbrelHX2710 PRIVATE AmbrelHX2710Images)
 
 target_include_directories(AmbrelHX2710 PUBLIC
     "${CMAKE_CURRENT_SOURCE_DIR}"

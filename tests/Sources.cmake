@@ -1,4 +1,9 @@
 set(AMBREL_TEST_SOURCES
+    editor/EditorArtTests.cpp
+    editor/ImageStripControlTests.cpp
+    editor/OptionMenuTreeTests.cpp
+    editor/PresetMenuTests.cpp
+    editor/SplashScreenTests.cpp
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp

@@ -8,6 +8,7 @@ packages=(
     juce-modules-source lv2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     liblilv-dev lilv-utils libsndfile1-dev
+    fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -5,6 +5,12 @@
 #include <thread>
 #include <vector>
 
+namespace juce
+{
+// JUCE's own one-message dispatch step (defined with the message loop).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 // A model whose own flow just negates the signal, so the shared frame around it
@@ -271,9 +277,10 @@ TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
     m.postPendingNotices();
     EXPECT_EQ (m.pendingNoticeCount(), 0);
 
-    // Notices are posted; dispatch them, then stop (this is the only test that runs the loop).
-    juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
-    juce::MessageManager::getInstance()->runDispatchLoop();
+    // Notices are posted: deliver what is queued (the loop keeps running for later tests).
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
     EXPECT_EQ (counter.count, 4);
     m.removeActionListener (&counter);
 }

@@ -1,0 +1,12 @@
+// The overlays' images: about artwork, save browser panel and title, dialog panel,
+// alert icons and the dialog buttons.
+#pragma once
+
+#include "ArtStyle.h"
+#include "EditorArt.h"
+#include <map>
+
+namespace DialogArt
+{
+std::map<EditorArt::Id, juce::Image> drawAll (const ArtStyle::Fonts& fonts);
+} // namespace DialogArt
