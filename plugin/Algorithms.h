@@ -24,9 +24,9 @@ struct Entry
 inline constexpr std::array<Entry, 5> table { {
     { "Room", "room", true, { 0.5f, 1.3f, 2.9f, 7.6f, 31.2f } },
     { "Hall", "hall", true, { 1.5f, 1.5f, 2.7f, 7.0f, 57.7f } },
-    { "Plate", "plate", false, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
-    { "Spring", "spring", false, { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f } },
-    { "Shimmer", "shimmer", false, { 1.5f, 2.9f, 6.8f, 17.7f, 95.3f } },
+    { "Plate", "plate", true, { 0.7f, 1.3f, 2.8f, 7.2f, 37.1f } },
+    { "Spring", "spring", true, { 0.15f, 1.0f, 1.9f, 3.4f, 8.4f } },
+    { "Shimmer", "shimmer", true, { 1.5f, 2.9f, 6.8f, 17.7f, 95.3f } },
 } };
 
 inline constexpr int count = (int) table.size();

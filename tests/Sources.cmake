@@ -15,5 +15,8 @@ set(AMBREL_TEST_SOURCES
     plugin/TailLengthTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
+    models/PlateReverb3Tests.cpp
+    models/ShimmerReverbTests.cpp
+    models/SpringReverbTests.cpp
     tools/RenderTests.cpp
     tools/RenderPresetTests.cpp)

@@ -1,7 +1,404 @@
 #include "PlateReverb3.h"
+#include "LengthHelpers.h"
+#include "RateClass.h"
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+// Lengths and tap distances in samples at 46000 Hz; scaled by rate / 46000 in single
+// precision, truncated and made prime with nextPrime. Taps of 0 stay 0 (they read the
+// oldest sample of their line). tankAllpassA4 takes tankModAllpass3's scaled length.
+constexpr float referenceRate = 46000.0f;
+constexpr int diffuserLengths[4] = { 156, 223, 332, 448 };
+constexpr int tankModAllpassLengths[4] = { 783, 643, 582, 374 };
+constexpr int tankAllpassALengths[3] = { 1231, 943, 781 };
+constexpr int tankAllpassBLengths[4] = { 1451, 1143, 981, 1182 };
+constexpr int tankDelayLengths[4] = { 1559, 1945, 1676, 2445 };
+constexpr int tapsLeftAtReference[4] = { 0, 334, 293, 1793 };
+constexpr int tapsRightAtReference[4] = { 0, 923, 0, 2267 };
+constexpr int modulationDepthAtReference = 35; // scaled, not made prime
+
+constexpr float diffuserCoefficient = 0.65f;
+constexpr float tankCoefficient = 0.6f; // modulated and fixed tank allpasses
+constexpr float inputHighpassHz = 50.0f;
+constexpr float tankLowpassHz = 1000.0f;
+constexpr float modOscHz[4] = { 0.4f, 0.4f, 0.5f, 0.5f };
+
+// Dispersion: 100 sections of coefficient -0.85, the high band aligned at 10 kHz.
+constexpr float dispersionSections = 100.0f;
+constexpr float dispersionCoefficient = -0.85f;
+constexpr float alignmentHz = 10000.0f;
+
+// Decimation by rate class: the cascade takes every sample below 34050 Hz, every 2nd
+// up to 68000 Hz, every 4th up to 136200 Hz and every 8th above, so it runs at 22.05
+// or 24 kHz at the standard rates from 44.1 kHz up.
+constexpr std::array<int, numSampleRateClasses> decimationFactorOfClass { 1, 1, 2, 2, 4, 4, 8, 8 };
+static_assert (decimationFactorOfClass[(size_t) sampleRateClass (34049.0)] == 1
+                   && decimationFactorOfClass[(size_t) sampleRateClass (34050.0)] == 2
+                   && decimationFactorOfClass[(size_t) sampleRateClass (68000.0)] == 4
+                   && decimationFactorOfClass[(size_t) sampleRateClass (136200.0)] == 8,
+               "decimation changes at 34050, 68000 and 136200 Hz");
+
+// Tap weights of tankDelay1 ... tankDelay4 per output, and the wet scale (single-precision constant).
+constexpr double tapWeightsLeft[4] = { 1.5, 1.2, 0.8, 1.0 };
+constexpr double tapWeightsRight[4] = { 0.8, 1.2, 1.5, 1.0 };
+constexpr double wetScale = (double) 0.312f;
+
+inline int scaledTap (float scale, int base) noexcept
+{
+    return base == 0 ? 0 : scaledPrime (scale, base);
+}
+
+// lp = a0 x - b1 state; state = lp; the high-pass is x - lp.
+inline double highpassInline (OnePoleV2& f, double x, double& state) noexcept
+{
+    const double lp = f.a0 * x - f.b1 * state;
+    state = lp;
+    return x - lp;
+}
+
+// The decimation step: the counter is masked, the cascade takes the sample when the
+// result is 0, and the counter advances.
+inline bool takesSample (int& counter, int mask) noexcept
+{
+    counter &= mask;
+    const bool taken = counter == 0;
+    ++counter;
+    return taken;
+}
+
+// One tank stage on one channel: modulated allpass, allpasses A and B, the tone blend
+// v + (pre - v) t with v the 1000 Hz low-pass of pre, then the delay line.
+inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA,
+                       DelayingAllpassFilterS& allpassB, OnePoleV2& lowpass, DelayLineS& delay, double& v, float m,
+                       double t) noexcept
+{
+    modAllpass.processMono (v, m);
+    allpassA.processMono (v);
+    allpassB.processMono (v);
+    const double pre = v;
+    lowpass.lowpassMono (v);
+    v = v + (pre - v) * t;
+    delay.processMono (v);
+}
+
+// The same on a channel pair, each through its own memories; one modulation value.
+inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA,
+                         DelayingAllpassFilterS& allpassB, OnePoleV2& lowpass, DelayLineS& delay, double& vL,
+                         double& vR, float m, double t) noexcept
+{
+    modAllpass.processStereo (vL, vR, m);
+    allpassA.processStereo (vL, vR);
+    allpassB.processStereo (vL, vR);
+    const double preL = vL, preR = vR;
+    lowpass.lowpassStereo (vL, vR);
+    vL = vL + (preL - vL) * t;
+    vR = vR + (preR - vR) * t;
+    delay.processStereo (vL, vR);
+}
+
+// wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
+inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
+{
+    return wetScale * (w[0] * p + w[1] * q + w[2] * r + w[3] * s);
+}
+} // namespace
 
 PlateReverb3::PlateReverb3()
 {
     name = "PlateReverb3";
     initialiseModel();
+}
+
+void PlateReverb3::configureForRate (float r)
+{
+    toneSmoothing = std::exp (-6.2831855f / (r * 0.05f)); // 20 Hz one-pole
+    decimationFactor = decimationFactorOfClass[(size_t) sampleRateClass ((double) r)];
+    decimationMask = decimationFactor - 1;
+
+    const float scale = r / referenceRate;
+    DelayingAllpassFilterS* diffusers[4] = { &diffuser1, &diffuser2, &diffuser3, &diffuser4 };
+    ModDelayingAllpassFilterS* modAllpasses[4] = { &tankModAllpass1, &tankModAllpass2, &tankModAllpass3, &tankModAllpass4 };
+    DelayingAllpassFilterS* allpassesB[4] = { &tankAllpassB1, &tankAllpassB2, &tankAllpassB3, &tankAllpassB4 };
+    DelayLineS* delays[4] = { &tankDelay1, &tankDelay2, &tankDelay3, &tankDelay4 };
+
+    const int depth = (int) (scale * (float) modulationDepthAtReference);
+    for (int k = 0; k < 4; ++k)
+    {
+        diffusers[k]->setLength (scaledPrime (scale, diffuserLengths[k]));
+        modAllpasses[k]->setLengthAndDepth (scaledPrime (scale, tankModAllpassLengths[k]), depth);
+        allpassesB[k]->setLength (scaledPrime (scale, tankAllpassBLengths[k]));
+        delays[k]->setLength (scaledPrime (scale, tankDelayLengths[k]));
+        tapsLeft[k] = scaledTap (scale, tapsLeftAtReference[k]);
+        tapsRight[k] = scaledTap (scale, tapsRightAtReference[k]);
+    }
+    tankAllpassA1.setLength (scaledPrime (scale, tankAllpassALengths[0]));
+    tankAllpassA2.setLength (scaledPrime (scale, tankAllpassALengths[1]));
+    tankAllpassA3.setLength (scaledPrime (scale, tankAllpassALengths[2]));
+    tankAllpassA4.setLength (tankModAllpass3.length);
+}
+
+PlateReverb3::Lengths PlateReverb3::getLengths() const noexcept
+{
+    return { { diffuser1.length, diffuser2.length, diffuser3.length, diffuser4.length },
+             { tankModAllpass1.length, tankModAllpass2.length, tankModAllpass3.length, tankModAllpass4.length },
+             { tankAllpassA1.length, tankAllpassA2.length, tankAllpassA3.length, tankAllpassA4.length },
+             { tankAllpassB1.length, tankAllpassB2.length, tankAllpassB3.length, tankAllpassB4.length },
+             { tankDelay1.length, tankDelay2.length, tankDelay3.length, tankDelay4.length },
+             { tapsLeft[0], tapsLeft[1], tapsLeft[2], tapsLeft[3] },
+             { tapsRight[0], tapsRight[1], tapsRight[2], tapsRight[3] },
+             tankModAllpass1.depth };
+}
+
+void PlateReverb3::prepareFixedSettings()
+{
+    for (auto* d : { &diffuser1, &diffuser2, &diffuser3, &diffuser4 })
+        d->coefficient = diffuserCoefficient;
+    for (auto* m : { &tankModAllpass1, &tankModAllpass2, &tankModAllpass3, &tankModAllpass4 })
+        m->coefficient = tankCoefficient;
+    for (auto* a : { &tankAllpassA1, &tankAllpassA2, &tankAllpassA3, &tankAllpassA4,
+                     &tankAllpassB1, &tankAllpassB2, &tankAllpassB3, &tankAllpassB4 })
+        a->coefficient = tankCoefficient;
+    inputHighpass.setCutoff (inputHighpassHz);
+    for (auto* l : { &tankLowpass1, &tankLowpass2, &tankLowpass3, &tankLowpass4 })
+        l->setCutoff (tankLowpassHz);
+    OscBaseClass* const oscillators[4] = { &modOsc1, &modOsc2, &modOsc3, &modOsc4 };
+    for (int k = 0; k < 4; ++k)
+        oscillators[k]->setFrequency (modOscHz[k]);
+}
+
+// After the channel arrangement: the tone starts at its target, the first stereo
+// block does not clear, and the high band is aligned for the current decimation.
+void PlateReverb3::prepareWorkingValues()
+{
+    toneCurrent = toneAmount;
+    lastStereoOn = stereoOn;
+    dispersion.setNumStages (dispersionSections);
+    dispersion.setCoefficient (dispersionCoefficient);
+    highBandDelay.matchGroupDelay (dispersionSections, (float) decimationFactor, dispersionCoefficient, alignmentHz);
+}
+
+inline double PlateReverb3::preamble (float m[4]) noexcept
+{
+    toneCurrent = (toneCurrent - toneAmount) * toneSmoothing + toneAmount;
+    m[0] = modOsc1.nextSmoothedValue();
+    m[1] = modOsc2.nextSmoothedValue();
+    m[2] = modOsc3.nextSmoothedValue();
+    m[3] = modOsc4.nextSmoothedValue();
+    return (double) toneCurrent;
+}
+
+inline void PlateReverb3::monoTank (double g, double d, const float m[4], double t) noexcept
+{
+    double v = g * feedbackLeft + d;
+    stageMono (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1, v, m[0], t);
+    v = g * v + d;
+    stageMono (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2, v, m[1], t);
+    v = g * v + d;
+    stageMono (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3, v, m[2], t);
+    v = g * v + d;
+    stageMono (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4, v, m[3], t);
+    feedbackLeft = v;
+}
+
+inline double PlateReverb3::wetMono (const int taps[4], const double weights[4]) const noexcept
+{
+    return tapSum (weights, tankDelay1.readTap (taps[0]), tankDelay2.readTap (taps[1]), tankDelay3.readTap (taps[2]),
+                   tankDelay4.readTap (taps[3]));
+}
+
+void PlateReverb3::stereoFlow (float* left, float* right, int numSamples)
+{
+    clearIfStereoChanged();
+    for (int start = 0; start < numSamples; start += passLength)
+    {
+        const int n = std::min (passLength, numSamples - start);
+        if (stereoOn)
+            processMonoToStereoPass (left + start, right + start, n);
+        else
+            processStereoPass (left + start, right + start, n);
+    }
+}
+
+void PlateReverb3::monoFlow (float* samples, int numSamples)
+{
+    for (int start = 0; start < numSamples; start += passLength)
+        processMonoPass (samples + start, std::min (passLength, numSamples - start));
+}
+
+// The input stage of one pass, ahead of the tank: it depends on the input only, so
+// running it for the whole pass first changes no result. The low band is taken up to
+// the cascade for every sample and the cascade runs once on the samples it takes
+// (its block path gives exactly the results of per-sample calls); then each sample
+// picks up its cascade output (or 0), is joined by the aligned high band, high-passed
+// and diffused into diffusedLeft (and diffusedRight).
+void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
+{
+    int counter = decimationCounter;
+    int gathered = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double loL = left[i], loR = right[i];
+        bandSplitLow1.processStereo (loL, loR);
+        if (takesSample (counter, decimationMask))
+        {
+            dispersionLeft[gathered] = loL;
+            dispersionRight[gathered] = loR;
+            ++gathered;
+        }
+    }
+    dispersion.processStereoBlock (dispersionLeft, dispersionRight, gathered);
+
+    const double factor = (double) decimationFactor;
+    int taken = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double loL = 0.0, loR = 0.0;
+        if (takesSample (decimationCounter, decimationMask))
+        {
+            loL = dispersionLeft[taken] * factor;
+            loR = dispersionRight[taken] * factor;
+            ++taken;
+        }
+        bandSplitLow2.processStereo (loL, loR);
+        double hiL = left[i], hiR = right[i];
+        bandSplitHigh1.processStereo (hiL, hiR);
+        bandSplitHigh2.processStereo (hiL, hiR);
+        highBandDelay.processStereo (hiL, hiR);
+        double yL = highpassInline (inputHighpass, hiL + loL, inputHighpass.stateLeft);
+        double yR = highpassInline (inputHighpass, hiR + loR, inputHighpass.stateRight);
+        diffuser1.processStereo (yL, yR);
+        diffuser2.processStereo (yL, yR);
+        diffuser3.processStereo (yL, yR);
+        diffuser4.processStereo (yL, yR);
+        diffusedLeft[i] = yL;
+        diffusedRight[i] = yR;
+    }
+}
+
+// The same in mono on the left memories: the input is the mean of left and right, or
+// left alone when right is null.
+void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
+{
+    const auto input = [left, right] (int i)
+    { return right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i]; };
+
+    int counter = decimationCounter;
+    int gathered = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double lo = input (i);
+        bandSplitLow1.processMono (lo);
+        if (takesSample (counter, decimationMask))
+            dispersionLeft[gathered++] = lo;
+    }
+    dispersion.processMonoBlock (dispersionLeft, gathered);
+
+    const double factor = (double) decimationFactor;
+    int taken = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double lo = takesSample (decimationCounter, decimationMask) ? dispersionLeft[taken++] * factor : 0.0;
+        bandSplitLow2.processMono (lo);
+        double hi = input (i);
+        bandSplitHigh1.processMono (hi);
+        bandSplitHigh2.processMono (hi);
+        highBandDelay.processMono (hi);
+        double y = highpassInline (inputHighpass, hi + lo, inputHighpass.stateLeft);
+        diffuser1.processMono (y);
+        diffuser2.processMono (y);
+        diffuser3.processMono (y);
+        diffuser4.processMono (y);
+        diffusedLeft[i] = y;
+    }
+}
+
+// StereoOn off: each channel through its own memories; both outputs use the left taps.
+void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
+{
+    inputPassStereo (left, right, numSamples);
+
+    const double g = (double) reverbAmount;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float m[4];
+        const double t = preamble (m);
+
+        double dryL = left[i], dryR = right[i];
+        const double dL = diffusedLeft[i], dR = diffusedRight[i];
+
+        double vL = g * feedbackLeft + dL, vR = g * feedbackRight + dR;
+        stageStereo (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1, vL, vR, m[0], t);
+        vL = g * vL + dL;
+        vR = g * vR + dR;
+        stageStereo (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2, vL, vR, m[1], t);
+        vL = g * vL + dL;
+        vR = g * vR + dR;
+        stageStereo (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3, vL, vR, m[2], t);
+        vL = g * vL + dL;
+        vR = g * vR + dR;
+        stageStereo (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4, vL, vR, m[3], t);
+        feedbackLeft = vL;
+        feedbackRight = vR;
+
+        double pL, pR, qL, qR, rL, rR, sL, sR;
+        tankDelay1.readTapStereo (tapsLeft[0], pL, pR);
+        tankDelay2.readTapStereo (tapsLeft[1], qL, qR);
+        tankDelay3.readTapStereo (tapsLeft[2], rL, rR);
+        tankDelay4.readTapStereo (tapsLeft[3], sL, sR);
+        double wetL = tapSum (tapWeightsLeft, pL, qL, rL, sL);
+        double wetR = tapSum (tapWeightsLeft, pR, qR, rR, sR);
+
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+}
+
+// StereoOn on: one tank fed the mean of both inputs; the two tap sets give L and R.
+void PlateReverb3::processMonoToStereoPass (float* left, float* right, int numSamples)
+{
+    inputPassMono (left, right, numSamples);
+
+    const double g = (double) reverbAmount;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float m[4];
+        const double t = preamble (m);
+
+        double dryL = left[i], dryR = right[i];
+        monoTank (g, diffusedLeft[i], m, t);
+
+        double wetL = wetMono (tapsLeft, tapWeightsLeft);
+        double wetR = wetMono (tapsRight, tapWeightsRight);
+
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+}
+
+// Mono: the StereoOn flow on the one input, left taps only.
+void PlateReverb3::processMonoPass (float* samples, int numSamples)
+{
+    inputPassMono (samples, nullptr, numSamples);
+
+    const double g = (double) reverbAmount;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float m[4];
+        const double t = preamble (m);
+
+        double dry = samples[i];
+        monoTank (g, diffusedLeft[i], m, t);
+
+        double wet = wetMono (tapsLeft, tapWeightsLeft);
+        drySmoother.processMono (dry);
+        wetSmoother.processMono (wet);
+        samples[i] = (float) (wet + dry);
+    }
 }

@@ -73,9 +73,9 @@ TEST (ChirpDownSampleFilter, ChoosesTheRowByRateClassWithBoundariesInTheUpperCla
                            { 68000.0f, 5.4784984600091e-11, -0.57322267385037 },
                            { 92000.0f, 2.3926237185078e-11, -0.59975208247826 },
                            { 136199.0f, 2.3926237185078e-11, -0.59975208247826 },
-                           { 136200.0f, 6.0487639202966e-14, -0.75717035814419 },
-                           { 184200.0f, 2.6138704915801e-14, -0.77448079973993 },
-                           { 384000.0f, 2.6138704915801e-14, -0.77448079973993 } };
+                           { 136200.0f, 6.0407625082636862e-14, -0.75717035814419398 },
+                           { 184200.0f, 2.6172315183148331e-14, -0.77448079973992867 },
+                           { 384000.0f, 2.6172315183148331e-14, -0.77448079973992867 } };
     ChirpDownSampleFilter filter;
     SpringLowpassFilter spring;
     for (const auto& c : cases)
@@ -110,13 +110,12 @@ TEST (ChirpDownSampleFilter, EveryRowIsAStableLowpassThatStopsAbove6kHz)
         ASSERT_LT (std::abs (h.back()), 1e-20) << "impulse response still ringing at " << rate;
         EXPECT_LT (decibelsAt (h, 6000.0, rate), -55.0) << rate;
         EXPECT_LT (decibelsAt (h, 8000.0, rate), -80.0) << rate;
+        EXPECT_NEAR (decibelsAt (h, 4200.0, rate), -3.0, 0.1) << rate;
 
-        // The rows up to 96000 Hz are flat to 4 kHz; the two highest, printed with the
-        // same number of digits, are not (DC +0.18 dB at 176400 Hz, -2.65 dB at 192000 Hz).
-        if (rate > 96000.0f)
-            continue;
+        // Flat to 4 kHz. At DC within 0.005 dB: near 192 kHz the poles crowd so close
+        // to z = 1 that the recursion's own rounding moves the gain by about 0.003 dB.
         for (double hz = 0.0; hz <= 4000.0; hz += 250.0)
-            EXPECT_NEAR (decibelsAt (h, hz, rate), 0.0, hz == 0.0 ? 2e-3 : 0.05) << rate << " Hz rate, " << hz << " Hz";
+            EXPECT_NEAR (decibelsAt (h, hz, rate), 0.0, hz == 0.0 ? 5e-3 : 0.05) << rate << " Hz rate, " << hz << " Hz";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "SignalStats.h"
 #include <juce_core/juce_core.h>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace model_tests
@@ -23,6 +24,38 @@ Rendered runStereo (Model& model, std::vector<float> left, std::vector<float> ri
         model.processStereoBlock (left.data() + start, right.data() + start, n);
     }
     return { std::move (left), std::move (right) };
+}
+
+// Runs a mono signal through a model's mono flow in blocks of `block` samples.
+template <class Model>
+std::vector<float> runMonoFlow (Model& model, std::vector<float> samples, int block = 512)
+{
+    for (size_t start = 0; start < samples.size(); start += (size_t) block)
+        model.processMonoBlock (samples.data() + start, (int) std::min ((size_t) block, samples.size() - start));
+    return samples;
+}
+
+// Sine of `hz` at `rate`, amplitude `gain`, n samples.
+inline std::vector<float> sine (int n, double hz, double rate, double gain = 0.5)
+{
+    std::vector<float> v ((size_t) n);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = (float) (gain * std::sin (6.283185307179586 * hz * (double) i / rate));
+    return v;
+}
+
+// Power of the component at `hz` in v[from, from + n) (Goertzel), per sample squared.
+inline double tonePower (const std::vector<float>& v, size_t from, size_t n, double hz, double rate)
+{
+    const double coefficient = 2.0 * std::cos (6.283185307179586 * hz / rate);
+    double s1 = 0.0, s2 = 0.0;
+    for (size_t i = from; i < from + n; ++i)
+    {
+        const double s0 = (double) v[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return (s1 * s1 + s2 * s2 - coefficient * s1 * s2) / ((double) n * (double) n);
 }
 
 inline std::vector<float> impulse (int n)

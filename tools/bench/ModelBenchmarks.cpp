@@ -2,8 +2,11 @@
 // one second of seeded noise; "realtime_x" is seconds of audio per second of CPU.
 // Arguments: sample rate in Hz, StereoOn (0/1).
 #include "ConcertHallReverb.h"
+#include "PlateReverb3.h"
 #include "PluginProcessor.h"
 #include "RoomReverb.h"
+#include "ShimmerReverb.h"
+#include "SpringReverb.h"
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
@@ -62,6 +65,9 @@ void modelBenchmark (benchmark::State& state, int stereoOnIndex)
 
 void BM_RoomReverb (benchmark::State& state) { modelBenchmark<RoomReverb> (state, 1); }
 void BM_ConcertHallReverb (benchmark::State& state) { modelBenchmark<ConcertHallReverb> (state, 2); }
+void BM_PlateReverb3 (benchmark::State& state) { modelBenchmark<PlateReverb3> (state, PlateReverb3::stereoOnIndex); }
+void BM_ShimmerReverb (benchmark::State& state) { modelBenchmark<ShimmerReverb> (state, ShimmerReverb::stereoOnIndex); }
+void BM_SpringReverb (benchmark::State& state) { modelBenchmark<SpringReverb> (state, SpringReverb::stereoOnIndex); }
 
 // The whole processor as a host runs it: (2,2) buses, parameters through the host
 // parameter objects, blocks of 512. Argument 2: algorithm index.
@@ -96,4 +102,7 @@ void BM_Processor (benchmark::State& state)
 
 BENCHMARK (BM_RoomReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ConcertHallReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PlateReverb3)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ShimmerReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SpringReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 // ambrel-render: runs audio files through the Ambrel HX2710 processor offline.
+#include "Algorithms.h"
 #include "AudioFiles.h"
 #include "DemoClip.h"
 #include "OfflineRenderer.h"
@@ -12,9 +13,6 @@
 
 namespace
 {
-// Algorithms whose tank is built; the demo renders each of them.
-const char* const demoAlgorithms[] = { "room", "hall" };
-
 // A progress bar on stderr, shown only on a terminal and once a render has taken
 // more than a second.
 class ProgressBar
@@ -131,8 +129,11 @@ int renderDemo (const RenderOptions& o)
 
     const auto clip = demo_clip::make();
     const int tail = (int) (o.tailSeconds * demo_clip::sampleRate);
-    for (const char* algorithm : demoAlgorithms)
+    for (const auto& entry : Algorithms::table)
     {
+        if (! entry.built)
+            continue;
+        const char* algorithm = entry.option;
         AmbrelHX2710AudioProcessor processor;
         offline::setHostParameter (processor, AmbrelHX2710AudioProcessor::reverbTypeIndex, *reverbTypeForAlgorithm (algorithm));
         applyOptions (processor, o);

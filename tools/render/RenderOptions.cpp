@@ -1,10 +1,10 @@
 #include "RenderOptions.h"
+#include "Algorithms.h"
 #include "PatchDocument.h"
 #include "PluginProcessor.h"
 
 namespace
 {
-const char* const algorithmNames[] = { "room", "hall", "plate", "spring", "shimmer" };
 
 bool parseNumber (const juce::String& text, double& out)
 {
@@ -56,9 +56,9 @@ juce::String presetNameProblem (const juce::String& name)
 
 std::optional<float> reverbTypeForAlgorithm (const juce::String& name)
 {
-    for (int i = 0; i < 5; ++i)
-        if (name.equalsIgnoreCase (algorithmNames[i]))
-            return (float) i / 4.0f;
+    for (int i = 0; i < Algorithms::count; ++i)
+        if (name.equalsIgnoreCase (Algorithms::table[(size_t) i].option))
+            return Algorithms::typeForIndex (i);
     return std::nullopt;
 }
 
