@@ -5,7 +5,7 @@ namespace EditorArt
 {
 juce::Image get (Id id)
 {
-    const juce::String fileName (spec (id).fileName);
+    const juce::String fileName (info (id).fileName);
     for (int i = 0; i < AmbrelImages::namedResourceListSize; ++i)
     {
         const char* resource = AmbrelImages::namedResourceList[i];

@@ -38,7 +38,7 @@ enum class Id
     newFolderButton
 };
 
-struct ImageSpec
+struct ImageInfo
 {
     Id id;
     const char* fileName; // in resources/
@@ -49,7 +49,7 @@ struct ImageSpec
     constexpr int frameHeight() const noexcept { return height / frames; }
 };
 
-inline constexpr std::array<ImageSpec, 24> images { {
+inline constexpr std::array<ImageInfo, 24> images { {
     { Id::background,      "panel.png",              325,  454,   1 },
     { Id::fileButton,      "button_file.png",         60,   58,   2 },
     { Id::presetPrevious,  "button_preset_prev.png",  29,   58,   2 },
@@ -85,7 +85,7 @@ constexpr bool tableIsConsistent()
 }
 static_assert (tableIsConsistent(), "entries in Id order; every strip holds whole frames");
 
-constexpr const ImageSpec& spec (Id id) { return images[static_cast<std::size_t> (id)]; }
+constexpr const ImageInfo& info (Id id) { return images[static_cast<std::size_t> (id)]; }
 
 // The embedded image, decoded once through the framework's image cache. An invalid
 // image when it is missing or does not decode (controls then draw nothing).

@@ -6,7 +6,7 @@ HalvikSplashScreen::HalvikSplashScreen (const juce::String& name)
     : juce::Component (name),
       image (EditorArt::get (EditorArt::Id::about))
 {
-    const auto& art = EditorArt::spec (EditorArt::Id::about);
+    const auto& art = EditorArt::info (EditorArt::Id::about);
     setSize (image.isValid() ? image.getWidth() : art.width, image.isValid() ? image.getHeight() : art.height);
 
     versionLabel_ = std::make_unique<juce::Label> ("versionLabel_", juce::String());

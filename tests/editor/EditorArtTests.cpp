@@ -73,16 +73,16 @@ std::vector<Placement> placements()
 
 TEST (EditorArt, EveryImageDecodesAtItsSize)
 {
-    for (const auto& spec : EditorArt::images)
+    for (const auto& entry : EditorArt::images)
     {
-        const auto image = EditorArt::get (spec.id);
-        ASSERT_TRUE (image.isValid()) << spec.fileName;
-        EXPECT_EQ (image.getWidth(), spec.width) << spec.fileName;
-        EXPECT_EQ (image.getHeight(), spec.height) << spec.fileName;
+        const auto image = EditorArt::get (entry.id);
+        ASSERT_TRUE (image.isValid()) << entry.fileName;
+        EXPECT_EQ (image.getWidth(), entry.width) << entry.fileName;
+        EXPECT_EQ (image.getHeight(), entry.height) << entry.fileName;
     }
-    EXPECT_EQ (EditorArt::spec (Id::reverbKnob).frameHeight(), 64);
-    EXPECT_EQ (EditorArt::spec (Id::typeSelector).frameHeight(), 109);
-    EXPECT_EQ (EditorArt::spec (Id::footswitch).frameHeight(), 96);
+    EXPECT_EQ (EditorArt::info (Id::reverbKnob).frameHeight(), 64);
+    EXPECT_EQ (EditorArt::info (Id::typeSelector).frameHeight(), 109);
+    EXPECT_EQ (EditorArt::info (Id::footswitch).frameHeight(), 96);
 }
 
 TEST (EditorArt, StripsCarryThePanelBehindTheirControl)
@@ -97,14 +97,14 @@ TEST (EditorArt, StripsCarryThePanelBehindTheirControl)
     };
     for (const auto& [id, bounds] : placements())
     {
-        const auto& spec = EditorArt::spec (id);
+        const auto& entry = EditorArt::info (id);
         const auto strip = EditorArt::get (id);
-        const bool round = spec.frames >= 4;
-        for (int f = 0; f < spec.frames; ++f)
+        const bool round = entry.frames >= 4;
+        for (int f = 0; f < entry.frames; ++f)
         {
-            const auto frame = frameOf (strip, spec.frames, f);
-            EXPECT_EQ (frame.getPixelAt (0, 0).getAlpha(), 255) << spec.fileName;
-            EXPECT_LE (level (frame.getPixelAt (0, 0), panel.getPixelAt (bounds.getX(), bounds.getY())), 3.0) << spec.fileName << " frame " << f;
+            const auto frame = frameOf (strip, entry.frames, f);
+            EXPECT_EQ (frame.getPixelAt (0, 0).getAlpha(), 255) << entry.fileName;
+            EXPECT_LE (level (frame.getPixelAt (0, 0), panel.getPixelAt (bounds.getX(), bounds.getY())), 3.0) << entry.fileName << " frame " << f;
             if (! round)
                 continue;
 
@@ -117,19 +117,19 @@ TEST (EditorArt, StripsCarryThePanelBehindTheirControl)
                         difference += level (frame.getPixelAt (x, y), panel.getPixelAt (bounds.getX() + x, bounds.getY() + y));
                         ++pixels;
                     }
-            EXPECT_LT (difference / pixels, 1.0) << spec.fileName << " frame " << f;
+            EXPECT_LT (difference / pixels, 1.0) << entry.fileName << " frame " << f;
         }
     }
 }
 
 TEST (EditorArt, FramesDifferWhereTheControlMoves)
 {
-    for (const auto& spec : EditorArt::images)
-        for (int f = 1; f < spec.frames; ++f)
+    for (const auto& entry : EditorArt::images)
+        for (int f = 1; f < entry.frames; ++f)
         {
-            const auto strip = EditorArt::get (spec.id);
-            EXPECT_FALSE (samePixels (frameOf (strip, spec.frames, f - 1), frameOf (strip, spec.frames, f)))
-                << spec.fileName << " frames " << f - 1 << " and " << f;
+            const auto strip = EditorArt::get (entry.id);
+            EXPECT_FALSE (samePixels (frameOf (strip, entry.frames, f - 1), frameOf (strip, entry.frames, f)))
+                << entry.fileName << " frames " << f - 1 << " and " << f;
         }
 }
 

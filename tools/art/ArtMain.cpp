@@ -51,16 +51,16 @@ int main (int argc, char** argv)
     }
 
     int failures = 0;
-    for (const auto& spec : EditorArt::images)
+    for (const auto& entry : EditorArt::images)
     {
-        const auto found = images.find (spec.id);
-        if (found == images.end() || found->second.getWidth() != spec.width || found->second.getHeight() != spec.height)
+        const auto found = images.find (entry.id);
+        if (found == images.end() || found->second.getWidth() != entry.width || found->second.getHeight() != entry.height)
         {
-            std::cerr << spec.fileName << ": not drawn at " << spec.width << " x " << spec.height << "\n";
+            std::cerr << entry.fileName << ": not drawn at " << entry.width << " x " << entry.height << "\n";
             ++failures;
             continue;
         }
-        const auto file = resources.getChildFile (spec.fileName);
+        const auto file = resources.getChildFile (entry.fileName);
         if (! writePng (found->second, file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";

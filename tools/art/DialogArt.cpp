@@ -155,8 +155,8 @@ void drawErrorIcon (juce::Graphics& g)
 
 juce::Image drawDialogButton (const Fonts& fonts, const juce::String& caption)
 {
-    const int w = EditorArt::spec (EditorArt::Id::okButton).width;
-    const int h = EditorArt::spec (EditorArt::Id::okButton).frameHeight();
+    const int w = EditorArt::info (EditorArt::Id::okButton).width;
+    const int h = EditorArt::info (EditorArt::Id::okButton).frameHeight();
     return render (w, 2 * h, [&] (juce::Graphics& g)
     {
         for (int f = 0; f < 2; ++f)
