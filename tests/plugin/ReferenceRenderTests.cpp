@@ -1,4 +1,4 @@
-// Pins the processor's output for the finished algorithms: each case renders seeded
+// Pins the processor's output for every algorithm: each case renders seeded
 // noise and an impulse through the processor with fixed settings, layout and rate,
 // and compares a checksum of every output sample's bits with one taken from a render
 // of an earlier, known-good build. A refactoring or speed-up must keep them all.
@@ -87,6 +87,18 @@ const RenderCase renderCases[] = {
     { "HallStereoOn48k", 0.25f, Layout::stereo, 48000.0, 1.0f, 1.0f, 0.3f, 0.8f, 0.2f, 0x607292d35d20fe86ull },
     { "HallMonoToStereo", 0.25f, Layout::monoToStereo, 88200.0, 1.0f, 0.7f, 0.6f, 0.5f, 0.5f, 0xf9b8f2dacdaf9e7aull },
     { "HallMono", 0.25f, Layout::mono, 22050.0, 0.0f, 0.2f, 0.9f, 1.0f, 0.0f, 0x5a35c12ab607425dull },
+    { "PlateStereoDefault", 0.5f, Layout::stereo, 44100.0, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0x97df7666f8249876ull },
+    { "PlateStereoOn96k", 0.5f, Layout::stereo, 96000.0, 1.0f, 1.0f, 0.3f, 0.8f, 0.2f, 0x64975c687a49de14ull },
+    { "PlateMonoToStereo", 0.5f, Layout::monoToStereo, 48000.0, 1.0f, 0.7f, 0.6f, 0.5f, 0.5f, 0xdf7359c97ecb4decull },
+    { "PlateMono", 0.5f, Layout::mono, 22050.0, 0.0f, 0.2f, 0.9f, 1.0f, 0.0f, 0x4a38345cc7e44a20ull },
+    { "SpringStereoDefault", 0.75f, Layout::stereo, 44100.0, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0xe4211735536ab82aull },
+    { "SpringStereoOn48k", 0.75f, Layout::stereo, 48000.0, 1.0f, 1.0f, 0.3f, 0.8f, 0.2f, 0x82b949d360dde422ull },
+    { "SpringMonoToStereo", 0.75f, Layout::monoToStereo, 192000.0, 1.0f, 0.7f, 0.6f, 0.5f, 0.5f, 0x77f2729c0ac5fe55ull },
+    { "SpringMono", 0.75f, Layout::mono, 22050.0, 0.0f, 0.2f, 0.9f, 1.0f, 0.0f, 0xaede8b8ec012ad8cull },
+    { "ShimmerStereoDefault", 1.0f, Layout::stereo, 44100.0, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0x7c2b096b864bead3ull },
+    { "ShimmerStereoOn48k", 1.0f, Layout::stereo, 48000.0, 1.0f, 1.0f, 0.3f, 0.8f, 0.2f, 0x4851cc39a019b9c7ull },
+    { "ShimmerMonoToStereo", 1.0f, Layout::monoToStereo, 88200.0, 1.0f, 0.7f, 0.6f, 0.5f, 0.5f, 0xdfd2d677defb71eull },
+    { "ShimmerMono", 1.0f, Layout::mono, 32000.0, 0.0f, 0.2f, 0.9f, 1.0f, 0.0f, 0xd3f15160bce6a5afull },
 };
 } // namespace
 
