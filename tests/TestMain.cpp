@@ -1,8 +1,8 @@
-// Test entry: a message manager exists for the models' broadcasters and the
-// processor's timer, and HOME points at a temporary folder so that nothing touches
-// the real user's documents.
+// Test entry: the framework is initialised (the message manager for the models'
+// broadcasters, the processor's timer and the editor tests), and HOME points at a
+// temporary folder so that nothing touches the real user's documents.
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -15,10 +15,14 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
-    juce::MessageManager::getInstance();
-    ::testing::InitGoogleTest (&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    juce::MessageManager::deleteInstance();
+    int result = 0;
+    {
+        // Creates the message manager and, on the way out, shuts down the desktop,
+        // fonts and look-and-feels the editor tests brought up.
+        const juce::ScopedJuceInitialiser_GUI framework;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
     home.deleteRecursively();
     return result;
 }

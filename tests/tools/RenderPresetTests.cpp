@@ -39,10 +39,13 @@ protected:
     juce::File folder;
 };
 
+// The renderer's lines, without the banner debug builds of the framework print first.
 juce::StringArray lines (const juce::String& text)
 {
     juce::StringArray result;
     result.addLines (text.trim());
+    if (! result.isEmpty() && result[0].startsWith ("JUCE v"))
+        result.remove (0);
     return result;
 }
 } // namespace
@@ -88,7 +91,7 @@ TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
     auto run = runRenderer ({ "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off",
                               "--save-preset", "Mine" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (run.output.trim(), "saved preset " + saved.getFullPathName());
+    EXPECT_EQ (lines (run.output), juce::StringArray ("saved preset " + saved.getFullPathName()));
     ASSERT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
     EXPECT_TRUE (saved.loadFileAsString().contains ("halvikPatch"));
 
