@@ -4,6 +4,7 @@ set(AMBREL_TEST_SOURCES
     editor/OptionMenuTreeTests.cpp
     editor/PresetMenuTests.cpp
     editor/SplashScreenTests.cpp
+    editor/DialogTests.cpp
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
