@@ -5,6 +5,7 @@ set(AMBREL_TEST_SOURCES
     editor/PresetMenuTests.cpp
     editor/SplashScreenTests.cpp
     editor/DialogTests.cpp
+    editor/FileBrowserTests.cpp
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
