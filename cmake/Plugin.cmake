@@ -59,7 +59,14 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikAmbrelKnob.cpp
     editor/HalvikSplashScreen.cpp
     editor/HalvikOptionMenuTree.cpp
-    editor/HalvikPresetMenu.cpp)
+    editor/HalvikPresetMenu.cpp
+    editor/DialogOverlay.cpp
+    editor/HalvikAlertComponent.cpp
+    editor/HalvikOverwriteComponent.cpp
+    editor/HalvikOverwriteComponent2.cpp
+    editor/HalvikNewFolderComponent.cpp
+    editor/HalvikFileBrowser.cpp
+    editor/HalvikPresetBrowser.cpp)
 
 # The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`
 # redraws them into resources/ and the previews into docs/art/).

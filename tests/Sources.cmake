@@ -4,6 +4,8 @@ set(AMBREL_TEST_SOURCES
     editor/OptionMenuTreeTests.cpp
     editor/PresetMenuTests.cpp
     editor/SplashScreenTests.cpp
+    editor/DialogTests.cpp
+    editor/FileBrowserTests.cpp
     framework/ReverbModelTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp

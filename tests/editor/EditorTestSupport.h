@@ -1,6 +1,7 @@
 // Helpers for the editor tests: strips whose frames can be told apart by colour,
-// snapshots, synthesised mouse presses, running pending messages, and a temporary
-// folder for preset trees. Everything runs headless on the test's message thread.
+// snapshots, synthesised mouse presses, running pending messages, button presses as
+// the framework delivers them, and temporary folders for preset trees. Everything
+// runs headless on the test's message thread.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -72,6 +73,63 @@ inline int dispatchPendingMessages()
         ++dispatched;
     return dispatched;
 }
+
+// Presses a button the way Return, a double-click or a keyboard shortcut does: the
+// framework's asynchronous trigger-click (ignored while the button is disabled), run
+// to the end.
+inline void pressButton (juce::Button& button)
+{
+    button.triggerClick();
+    dispatchPendingMessages();
+}
+
+// Components keep their opacity in 8 bits: 0.5 reads back as 128 / 255.
+inline constexpr float alphaStep = 1.0f / 255.0f;
+
+// How many pixels of `area` differ between two pictures (0 when they agree).
+inline int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+    return count;
+}
+
+// Leaves no component in the modal state for the next test.
+inline void endAllModalStates()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    while (auto* c = modal.getModalComponent (0))
+        c->exitModalState (0);
+    dispatchPendingMessages();
+}
+
+// Empties `folder` now and removes it with the object. Only for folders below the
+// tests' temporary HOME (the processor's preset folder there, say).
+struct ScratchFolder
+{
+    explicit ScratchFolder (const juce::File& f)
+        : folder (f)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        belowTestHome = juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home") && folder.isAChildOf (home);
+        if (belowTestHome)
+        {
+            folder.deleteRecursively();
+            folder.createDirectory();
+        }
+    }
+    ~ScratchFolder()
+    {
+        if (belowTestHome)
+            folder.deleteRecursively();
+    }
+
+    juce::File folder;
+    bool belowTestHome = false; // checked by the tests before they write anything
+};
 
 // A fresh folder below the temporary folder, removed with the object.
 struct TemporaryFolder

@@ -1,0 +1,18 @@
+#include "HalvikOverwriteComponent2.h"
+#include "HalvikFileBrowser.h"
+
+HalvikOverwriteComponent2::HalvikOverwriteComponent2 (const juce::String& name, AmbrelHX2710AudioProcessor* processorToUse,
+                                                      HalvikPresetMenu* presetMenuToUse)
+    : HalvikOverwriteComponent (name, processorToUse, presetMenuToUse)
+{
+}
+
+HalvikOverwriteComponent2::~HalvikOverwriteComponent2() = default;
+
+void HalvikOverwriteComponent2::okClicked()
+{
+    HalvikOverwriteComponent::okClicked();
+
+    if (auto* browser = dynamic_cast<HalvikFileBrowser*> (getParentComponent()))
+        browser->hide();
+}

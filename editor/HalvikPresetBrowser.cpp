@@ -1,0 +1,96 @@
+#include "HalvikPresetBrowser.h"
+#include "DialogOverlay.h"
+#include "HalvikPresetMenu.h"
+#include "PanelLayout.h"
+#include "PluginProcessor.h"
+
+namespace
+{
+constexpr const char* presetExtension = ".krvp"; // appended unless the name ends with exactly this
+
+// Inside the tree or the preset folder itself, by path: a sibling whose name merely
+// starts with the folder's name is outside.
+bool isInPresetTree (const juce::File& file, const juce::File& presetFolder)
+{
+    return file == presetFolder || file.isAChildOf (presetFolder);
+}
+} // namespace
+
+HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::File& initialFolderToUse, const juce::String& wildcardToUse,
+                                          AmbrelHX2710AudioProcessor* processorToUse, HalvikPresetMenu* presetMenuToUse)
+    : HalvikFileBrowser (name, initialFolderToUse, wildcardToUse, saveMode, saveAsTitle, DialogOverlay::saveImageKind),
+      presetMenu (presetMenuToUse),
+      processor (processorToUse)
+{
+    overwriteComponent_ = std::make_unique<HalvikOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
+    addChildComponent (*overwriteComponent_);
+    overwriteComponent_->setRestoreParentModal (true);
+}
+
+HalvikPresetBrowser::~HalvikPresetBrowser()
+{
+    stopTimer();
+}
+
+void HalvikPresetBrowser::timerCallback()
+{
+    if (! isSaveMode())
+        return;
+
+    const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
+    if (! isInPresetTree (fileBrowser->getSelectedFile (0), presetFolder))
+    {
+        setButtonActive (okButton.get(), false);
+        setButtonActive (newFolderButton.get(), false);
+        return;
+    }
+
+    // Valid: a name is typed that does not name an existing folder.
+    setButtonActive (okButton.get(), fileBrowser->currentFileIsValid());
+    // New folders go into the browsed folder, which the typed name does not move: the
+    // preset folder's own name typed in its parent selects the folder, yet the parent
+    // is outside.
+    setButtonActive (newFolderButton.get(), isInPresetTree (fileBrowser->getRoot(), presetFolder));
+}
+
+void HalvikPresetBrowser::okClicked()
+{
+    if (isSaveMode())
+        save();
+    if (processor != nullptr)
+        processor->updateHostDisplay();
+}
+
+void HalvikPresetBrowser::save()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (presetMenu == nullptr || processor == nullptr)
+        return;
+
+    const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
+    auto selected = fileBrowser->getSelectedFile (0);
+    // Strictly inside: the folder itself is the empty name, or ".." typed in a
+    // sub-folder, whose target would land beside the folder.
+    if (! selected.isAChildOf (presetFolder) || selected.getFullPathName().isEmpty() || selected == fileBrowser->getRoot())
+        return;
+
+    auto path = selected.getFullPathName();
+    if (! path.endsWith (presetExtension))
+        path << presetExtension;
+    selected = juce::File (path);
+
+    if (! selected.existsAsFile())
+    {
+        presetMenu->savePreset (processor, path);
+        processor->setCurrentPresetPath (presetMenu->getCurrentPath());
+        fileBrowser->refresh();
+        hide();
+        return;
+    }
+
+    overwriteComponent_->setBounds (PanelLayout::wholePanel);
+    overwriteComponent_->setTargetPath (path);
+    overwriteComponent_->setMessage ("Are you sure you want to overwrite this preset?\n\n\""
+                                     + selected.getRelativePathFrom (presetFolder) + "\"");
+    overwriteComponent_->show (2, HalvikAlertComponent::warningIcon);
+}
