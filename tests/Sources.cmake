@@ -5,6 +5,7 @@ set(AMBREL_TEST_SOURCES
     editor/PresetMenuTests.cpp
     editor/SplashScreenTests.cpp
     framework/ReverbModelTests.cpp
+    plugin/FactoryBankTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
     plugin/StateTests.cpp
