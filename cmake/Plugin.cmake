@@ -42,6 +42,7 @@ target_sources(AmbrelHX2710 PRIVATE
     dsp/models/PlateReverb3.cpp
     dsp/models/SpringReverb.cpp
     dsp/models/ShimmerReverb.cpp
+    plugin/FactoryBank.cpp
     plugin/HostParameter.cpp
     plugin/PluginProcessor.cpp
     plugin/PatchDocument.cpp

@@ -7,6 +7,7 @@ set(AMBREL_TEST_SOURCES
     editor/DialogTests.cpp
     editor/FileBrowserTests.cpp
     framework/ReverbModelTests.cpp
+    plugin/FactoryBankTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
     plugin/StateTests.cpp
@@ -21,4 +22,5 @@ set(AMBREL_TEST_SOURCES
     models/ShimmerReverbTests.cpp
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
-    tools/RenderPresetTests.cpp)
+    tools/RenderPresetTests.cpp
+    tools/FactoryPresetTests.cpp)

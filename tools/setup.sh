@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache
+    build-essential cmake pkg-config ccache dpkg-dev
     juce-modules-source lv2-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     liblilv-dev lilv-utils libsndfile1-dev

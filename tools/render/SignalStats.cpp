@@ -62,6 +62,55 @@ std::optional<double> decayTime60 (const juce::AudioBuffer<float>& buffer, int t
     return 3.0 * (double) (i25 - i5) / sampleRate;
 }
 
+std::optional<double> reverberationTime (const juce::AudioBuffer<float>& buffer, int tailStart, double sampleRate)
+{
+    const int n = buffer.getNumSamples() - tailStart;
+    if (tailStart < 0 || n <= 0 || sampleRate <= 0.0)
+        return std::nullopt;
+
+    std::vector<double> remaining ((size_t) n + 1, 0.0);
+    for (int i = n - 1; i >= 0; --i)
+    {
+        double e = 0.0;
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            e += (double) buffer.getSample (ch, tailStart + i) * buffer.getSample (ch, tailStart + i);
+        remaining[(size_t) i] = remaining[(size_t) i + 1] + e;
+    }
+    if (! (remaining[0] > 0.0))
+        return std::nullopt;
+
+    const auto levelAt = [&] (int i) { return 10.0 * std::log10 (remaining[(size_t) i] / remaining[0] + 1e-300); };
+    const auto firstBelow = [&] (double db, int from)
+    {
+        for (int i = from; i < n; ++i)
+            if (levelAt (i) <= db)
+                return i;
+        return -1;
+    };
+
+    const int begin = firstBelow (-5.0, 0);
+    const int end = begin < 0 ? -1 : firstBelow (-35.0, begin);
+    if (end <= begin + 1)
+        return std::nullopt;
+
+    // Least-squares slope of level over time, time counted from `begin` for precision.
+    double sumT = 0.0, sumL = 0.0, sumTT = 0.0, sumTL = 0.0;
+    const double count = (double) (end - begin + 1);
+    for (int i = begin; i <= end; ++i)
+    {
+        const double t = (double) (i - begin) / sampleRate;
+        const double level = levelAt (i);
+        sumT += t;
+        sumL += level;
+        sumTT += t * t;
+        sumTL += t * level;
+    }
+    const double slope = (count * sumTL - sumT * sumL) / (count * sumTT - sumT * sumT); // dB per second
+    if (! (slope < 0.0))
+        return std::nullopt;
+    return -60.0 / slope;
+}
+
 std::vector<double> windowEnergies (const juce::AudioBuffer<float>& buffer, int start, int windowSamples)
 {
     std::vector<double> energies;
