@@ -67,7 +67,8 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikOverwriteComponent2.cpp
     editor/HalvikNewFolderComponent.cpp
     editor/HalvikFileBrowser.cpp
-    editor/HalvikPresetBrowser.cpp)
+    editor/HalvikPresetBrowser.cpp
+    editor/PluginEditor.cpp)
 
 # The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`
 # redraws them into resources/ and the previews into docs/art/).

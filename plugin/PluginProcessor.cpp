@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "HostParameter.h"
+#include "PluginEditor.h"
 #include "PatchDocument.h"
 #include "PluginIdentity.h"
 #include "ModelStartup.h"
@@ -622,7 +623,7 @@ const juce::String AmbrelHX2710AudioProcessor::getOutputChannelName (int channel
 
 juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new AmbrelHX2710AudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -6,6 +6,7 @@ set(AMBREL_TEST_SOURCES
     editor/SplashScreenTests.cpp
     editor/DialogTests.cpp
     editor/FileBrowserTests.cpp
+    editor/PluginEditorTests.cpp
     framework/ReverbModelTests.cpp
     plugin/FactoryBankTests.cpp
     plugin/ProcessorTests.cpp

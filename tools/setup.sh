@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     liblilv-dev lilv-utils libsndfile1-dev
     fonts-dejavu-core fonts-dejavu-extra
+    xvfb xdotool python3-pil
 )
 
 missing=()
