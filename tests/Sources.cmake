@@ -19,4 +19,5 @@ set(AMBREL_TEST_SOURCES
     models/ShimmerReverbTests.cpp
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
-    tools/RenderPresetTests.cpp)
+    tools/RenderPresetTests.cpp
+    tools/TimedChangeTests.cpp)
