@@ -20,4 +20,5 @@ set(AMBREL_TEST_SOURCES
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
     tools/RenderPresetTests.cpp
-    tools/TimedChangeTests.cpp)
+    tools/TimedChangeTests.cpp
+    tools/TransitionClickTests.cpp)
