@@ -170,8 +170,7 @@ public:
     // The algorithm switch starts this many samples of audio after the last
     // reverbType change (50 ms at the prepared rate).
     int getSwitchDelaySamples() const noexcept { return switchDelaySamples; }
-    // Message thread, every 100 ms: sends the models' channel-arrangement notices that
-    // arose on the audio thread.
+    // Message thread, every 100 ms: sends the models' queued channel-arrangement notices.
     void timerCallback() override;
     // Number of reverbType changes so far: each one restarts the switch delay.
     uint32_t getTypeChangeCount() const noexcept { return typeChangeCount.load (std::memory_order_relaxed); }

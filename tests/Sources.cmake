@@ -24,4 +24,6 @@ set(AMBREL_TEST_SOURCES
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
     tools/RenderPresetTests.cpp
-    tools/FactoryPresetTests.cpp)
+    tools/FactoryPresetTests.cpp
+    tools/TimedChangeTests.cpp
+    tools/TransitionClickTests.cpp)

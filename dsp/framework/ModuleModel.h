@@ -35,8 +35,9 @@ public:
     // No allocation; preparation path.
     virtual void rewind() {}
 
-    // Sends the channel-arrangement notices that arose off the message thread (the
-    // audio thread must not post messages: that allocates and locks). Message thread.
+    // Sends the channel-arrangement notices queued since the last call (they are never
+    // sent where they arise: that may be the audio callback, and posting a message
+    // allocates and locks). Message thread.
     virtual void postPendingNotices() {}
 
 protected:

@@ -279,7 +279,7 @@ public:
     bool isStereoOn() const noexcept { return stereoOn; }
 
 protected:
-    // Constructor tail shared by every model: default parameters (one arrangement
+    // Constructor tail shared by every model: default parameters (one queued arrangement
     // notice, since lastArrangement starts true), then clear and reset. Called from
     // the derived constructor once its members exist.
     void initialiseModel()
@@ -315,10 +315,10 @@ protected:
             stereoFromMono = newStereoOn;
             if (stereoFromMono == lastArrangement)
                 return;
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                sendActionMessage (arrangementNotice());
-            else
-                pendingNotices.fetch_add (1, std::memory_order_relaxed);
+            // Queued whatever the thread: asking which thread this is takes a lock in
+            // JUCE, and sending allocates and locks, and the audio callback may run on
+            // the message thread too (offline renders).
+            pendingNotices.fetch_add (1, std::memory_order_relaxed);
             lastArrangement = stereoFromMono;
         }
         else

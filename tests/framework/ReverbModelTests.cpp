@@ -256,16 +256,18 @@ TEST (ReverbModel, StereoOnChangeClearsBeforeTheNextStereoBlockOnly)
 TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
 {
     NegatingModel m;
+    EXPECT_EQ (m.pendingNoticeCount(), 1) << "the constructor's arrangement";
+    m.postPendingNotices(); // no listener yet: nothing to deliver
     NoticeCounter counter;
     m.addActionListener (&counter);
+
+    // Nothing is sent where a change happens, on the message thread (which also runs
+    // offline renders) or an audio thread: the changes wait for postPendingNotices.
     for (int i = 0; i < 3; ++i)
         m.setParameter (1, 1.0f);
     for (int i = 0; i < 3; ++i)
         m.setParameter (1, 0.0f);
-    EXPECT_EQ (m.pendingNoticeCount(), 0) << "sent at once on the message thread";
-
-    // Off the message thread (an audio thread) nothing is sent: the changes wait for
-    // the message thread to post them.
+    EXPECT_EQ (m.pendingNoticeCount(), 2);
     std::thread audio ([&m]
     {
         for (int i = 0; i < 3; ++i)
@@ -273,7 +275,11 @@ TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
         m.setParameter (1, 0.0f);
     });
     audio.join();
-    EXPECT_EQ (m.pendingNoticeCount(), 2);
+    EXPECT_EQ (m.pendingNoticeCount(), 4);
+    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+    EXPECT_EQ (counter.count, 0);
     m.postPendingNotices();
     EXPECT_EQ (m.pendingNoticeCount(), 0);
 

@@ -212,6 +212,31 @@ TEST_F (Render, SettingsAreInForceFromTheFirstSample)
             ASSERT_EQ (audio.buffer.getSample (ch, i), source.getSample (ch, i)) << ch << " " << i;
 }
 
+TEST_F (Render, TimedChangeActsFromItsSampleAndTheSavedPresetHoldsTheStart)
+{
+    const auto in = folder.getChildFile ("stereo.wav");
+    writeWav (in, noise (2, 4800), 48000.0);
+    const auto plain = folder.getChildFile ("plain.wav");
+    const auto changed = folder.getChildFile ("changed.wav");
+    ASSERT_EQ (runRenderer ({ "--tone", "0.3", "--tail", "0", in.getFullPathName(), plain.getFullPathName() }).exitCode, 0);
+    const auto run = runRenderer ({ "--tone", "0.3", "--tail", "0", "--at", "0.0123", "dry=0,tone=0.9", "--save-preset", "Timed",
+                                    in.getFullPathName(), changed.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto a = readWav (plain).buffer;
+    const auto b = readWav (changed).buffer;
+    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+    int first = -1;
+    for (int i = 0; i < a.getNumSamples() && first < 0; ++i)
+        if (a.getSample (0, i) != b.getSample (0, i) || a.getSample (1, i) != b.getSample (1, i))
+            first = i;
+    EXPECT_EQ (first, 590) << "0.0123 s at 48 kHz is sample 590.4";
+
+    const auto preset = AmbrelHX2710AudioProcessor::getPresetFolder().getChildFile ("Timed.krvp").loadFileAsString();
+    EXPECT_TRUE (preset.contains (">0.30000<")) << preset;
+    EXPECT_FALSE (preset.contains (">0.90000<")) << preset;
+}
+
 TEST_F (Render, OffPassesTheInputThrough)
 {
     const auto in = folder.getChildFile ("stereo.wav");
@@ -243,6 +268,7 @@ TEST_F (Render, ErrorsExitNonZeroAndLeaveNothingBehind)
         { { "--block", "0", in.getFullPathName(), out.getFullPathName() }, 2 },
         { { "--bits", "8", in.getFullPathName(), out.getFullPathName() }, 2 },
         { { "--impulse", "1", out.getFullPathName() }, 2 },
+        { { "--at", "3.1", "tone=0", in.getFullPathName(), out.getFullPathName() }, 2 }, // past 1000 samples + 3 s of tail
         { { in.getFullPathName() }, 2 },
         { { folder.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, 3 },
         { { garbage.getFullPathName(), out.getFullPathName() }, 3 },
@@ -263,7 +289,7 @@ TEST_F (Render, HelpListsEveryOption)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const char* option : { "--algorithm", "--reverb", "--tone", "--wet", "--dry", "--stereo", "--off", "--mono-out",
+    for (const char* option : { "--algorithm", "--reverb", "--tone", "--wet", "--dry", "--stereo", "--off", "--at", "--mono-out",
                                 "--block", "--tail", "--bits", "--impulse", "--rate", "--demo", "--preset",
                                 "--save-preset", "--print-state" })
         EXPECT_TRUE (run.output.contains (option)) << option;

@@ -8,7 +8,9 @@
 #include "PresetPaths.h"
 #include "RenderOptions.h"
 #include "SignalStats.h"
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -113,6 +115,26 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
     return exitOk;
 }
 
+// The --at changes at a render's rate; refuses a change that would fall on or past
+// the render's last sample.
+std::optional<std::vector<offline::ParameterChange>> changesForRender (const RenderOptions& o, double rate, juce::int64 totalSamples,
+                                                                       juce::String& problem)
+{
+    std::vector<offline::ParameterChange> changes;
+    for (const auto& change : o.timedChanges)
+    {
+        const auto sample = timedChangeSample (change.seconds, rate);
+        if (sample >= totalSamples)
+        {
+            problem = "--at " + juce::String (change.seconds) + " lies past the end of the render ("
+                      + juce::String ((double) totalSamples / rate, 3) + " s)";
+            return std::nullopt;
+        }
+        changes.push_back ({ sample, change.index, change.value });
+    }
+    return changes;
+}
+
 juce::String summary (const juce::AudioBuffer<float>& out, int tailStart, double rate)
 {
     const auto t60 = signal_stats::decayTime60 (out, tailStart, rate);
@@ -123,12 +145,16 @@ juce::String summary (const juce::AudioBuffer<float>& out, int tailStart, double
 
 int renderDemo (const RenderOptions& o)
 {
+    const auto clip = demo_clip::make();
+    const int tail = (int) (o.tailSeconds * demo_clip::sampleRate);
+    juce::String problem;
+    const auto changes = changesForRender (o, demo_clip::sampleRate, clip.getNumSamples() + tail, problem);
+    if (! changes)
+        return fail (exitUsage, problem);
+
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (o.demoFolder);
     if (! folder.createDirectory())
         return fail (exitRenderFailed, "cannot create folder " + folder.getFullPathName());
-
-    const auto clip = demo_clip::make();
-    const int tail = (int) (o.tailSeconds * demo_clip::sampleRate);
     for (const auto& entry : Algorithms::table)
     {
         if (! entry.built)
@@ -144,6 +170,7 @@ int renderDemo (const RenderOptions& o)
         request.blockSize = o.blockSize;
         request.tailSamples = tail;
         request.progress = std::ref (progress);
+        request.changes = *changes;
         const auto out = offline::render (processor, clip, request);
 
         const auto file = folder.getChildFile (juce::String ("demo-") + algorithm + ".wav");
@@ -235,11 +262,17 @@ int run (const juce::StringArray& args)
         if (o.monoOut && input.getNumChannels() != 1)
             return fail (exitUsage, "--mono-out needs a mono input");
     }
+    std::vector<offline::ParameterChange> changes;
     if (renders)
     {
         const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
         if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels); error.isNotEmpty())
             return fail (exitUsage, error);
+        juce::String problem;
+        const auto timed = changesForRender (o, rate, (juce::int64) input.getNumSamples() + tail, problem);
+        if (! timed)
+            return fail (exitUsage, problem);
+        changes = *timed;
     }
 
     if (o.printState)
@@ -255,7 +288,17 @@ int run (const juce::StringArray& args)
         request.monoOut = o.monoOut;
         request.tailSamples = tail;
         request.progress = std::ref (progress);
+        request.changes = changes;
+
+        // The timed changes belong to the render: a saved preset holds the settings it
+        // started from.
+        std::array<float, AmbrelHX2710AudioProcessor::numHostParameters> startValues {};
+        for (int i = 0; i < AmbrelHX2710AudioProcessor::numHostParameters; ++i)
+            startValues[(size_t) i] = processor.getParameter (i);
         const auto out = offline::render (processor, input, request);
+        if (! changes.empty())
+            for (int i = 0; i < AmbrelHX2710AudioProcessor::numHostParameters; ++i)
+                offline::setHostParameter (processor, i, startValues[(size_t) i]);
 
         if (const auto error = audio_files::write (outputFile, out, rate, plan); error.isNotEmpty())
             return fail (exitRenderFailed, error);

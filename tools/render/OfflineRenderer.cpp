@@ -1,4 +1,5 @@
 #include "OfflineRenderer.h"
+#include <algorithm>
 
 namespace offline
 {
@@ -27,6 +28,11 @@ juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor,
     juce::AudioBuffer<float> block (std::max (inChannels, outChannels), request.blockSize);
     juce::MidiBuffer midi;
 
+    auto changes = request.changes;
+    std::stable_sort (changes.begin(), changes.end(),
+                      [] (const ParameterChange& a, const ParameterChange& b) { return a.sample < b.sample; });
+    auto nextChange = changes.cbegin();
+
     for (int start = 0; start < total; start += request.blockSize)
     {
         const int n = std::min (request.blockSize, total - start);
@@ -36,7 +42,18 @@ juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor,
         for (int ch = 0; ch < inChannels && fromInput > 0; ++ch)
             block.copyFrom (ch, 0, input, ch, start, fromInput);
 
-        processor.processBlock (block, midi);
+        // The host block in pieces that end where a change is due.
+        for (int done = 0; done < n;)
+        {
+            for (; nextChange != changes.cend() && nextChange->sample <= start + done; ++nextChange)
+                setHostParameter (processor, nextChange->index, nextChange->value);
+            int length = n - done;
+            if (nextChange != changes.cend())
+                length = (int) std::min ((juce::int64) length, nextChange->sample - (start + done));
+            juce::AudioBuffer<float> piece (block.getArrayOfWritePointers(), block.getNumChannels(), done, length);
+            processor.processBlock (piece, midi);
+            done += length;
+        }
 
         for (int ch = 0; ch < outChannels; ++ch)
             output.copyFrom (ch, start, block, ch, 0, n);

@@ -5,11 +5,20 @@
 
 #include "PluginProcessor.h"
 #include <functional>
+#include <vector>
 
 namespace offline
 {
 // Sets host parameter `index` through its parameter object, as a host does.
 void setHostParameter (AmbrelHX2710AudioProcessor& processor, int index, float value);
+
+// Host parameter `index` becomes `value` at `sample` (from the render's start).
+struct ParameterChange
+{
+    juce::int64 sample = 0;
+    int index = 0;
+    float value = 0.0f;
+};
 
 struct RenderRequest
 {
@@ -18,6 +27,10 @@ struct RenderRequest
     bool monoOut = false;      // (1,1) instead of (1,2) for mono input
     int tailSamples = 0;       // silence appended after the input
     std::function<void (double)> progress; // 0..1, may be empty
+    // Set during the render as a host's automation: the block is split at each change
+    // so that it is in force from its sample on. Changes at one sample are applied in
+    // list order; changes at or past the end are not applied.
+    std::vector<ParameterChange> changes;
 };
 
 // Renders `input` (one or two channels). Output has two channels, or one with

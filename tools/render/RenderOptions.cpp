@@ -2,6 +2,8 @@
 #include "Algorithms.h"
 #include "PatchDocument.h"
 #include "PluginProcessor.h"
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -31,6 +33,97 @@ juce::String printable (const juce::String& name)
 
 // The longest file name Linux and macOS file systems take, in UTF-8 bytes.
 constexpr size_t maxFileNameBytes = 255;
+
+// The names --at takes: the seven parameter ids and the renderer's own option names.
+enum class ValueKind
+{
+    unit,      // 0..1
+    onOff,     // on, off or 0..1
+    type,      // 0..1 or an algorithm name
+    algorithm  // an algorithm name
+};
+
+struct TimedName
+{
+    const char* name;
+    int index;
+    ValueKind kind;
+};
+
+using P = AmbrelHX2710AudioProcessor;
+constexpr TimedName timedNames[] = {
+    { "onBypass", P::onBypassIndex, ValueKind::onOff },
+    { "reverbType", P::reverbTypeIndex, ValueKind::type },
+    { "stereoOn", P::stereoOnIndex, ValueKind::onOff },
+    { "reverb", P::reverbIndex, ValueKind::unit },
+    { "tone", P::toneIndex, ValueKind::unit },
+    { "wetLevel", P::wetLevelIndex, ValueKind::unit },
+    { "dryLevel", P::dryLevelIndex, ValueKind::unit },
+    { "algorithm", P::reverbTypeIndex, ValueKind::algorithm },
+    { "wet", P::wetLevelIndex, ValueKind::unit },
+    { "dry", P::dryLevelIndex, ValueKind::unit },
+    { "stereo", P::stereoOnIndex, ValueKind::onOff },
+};
+
+juce::String timedNameList()
+{
+    juce::StringArray names;
+    for (const auto& n : timedNames)
+        names.add (n.name);
+    return names.joinIntoString (", ");
+}
+
+std::optional<float> timedValue (ValueKind kind, const juce::String& text)
+{
+    if (kind == ValueKind::onOff && (text == "on" || text == "off"))
+        return text == "on" ? 1.0f : 0.0f;
+    if (kind == ValueKind::type || kind == ValueKind::algorithm)
+        if (const auto type = reverbTypeForAlgorithm (text))
+            return type;
+    double v = 0.0;
+    if (kind == ValueKind::algorithm || ! parseNumber (text, v) || v < 0.0 || v > 1.0)
+        return std::nullopt;
+    return (float) v;
+}
+
+juce::String expectedValue (ValueKind kind)
+{
+    switch (kind)
+    {
+        case ValueKind::onOff: return "on, off or a value from 0 to 1";
+        case ValueKind::type: return "a value from 0 to 1 or room, hall, plate, spring or shimmer";
+        case ValueKind::algorithm: return "room, hall, plate, spring or shimmer";
+        case ValueKind::unit: break;
+    }
+    return "a value from 0 to 1";
+}
+
+// The changes of one --at: "name=value[,name=value...]". Returns why they are refused,
+// or an empty string.
+juce::String parseTimedChanges (double seconds, const juce::String& timeText, const juce::String& text,
+                                std::vector<TimedChange>& changes)
+{
+    const auto where = "--at " + timeText + ": ";
+    juce::StringArray items;
+    items.addTokens (text, ",", {});
+    for (const auto& item : items)
+    {
+        const auto equals = item.indexOfChar ('=');
+        if (equals <= 0)
+            return where + "'" + item + "' is not name=value (for example tone=0,algorithm=hall)";
+        const auto name = item.substring (0, equals);
+        const auto valueText = item.substring (equals + 1);
+        const auto* known = std::find_if (std::begin (timedNames), std::end (timedNames),
+                                          [&name] (const TimedName& n) { return name == n.name; });
+        if (known == std::end (timedNames))
+            return where + "unknown parameter '" + name + "' (" + timedNameList() + ")";
+        const auto value = timedValue (known->kind, valueText);
+        if (! value)
+            return where + name + " needs " + expectedValue (known->kind) + ", not '" + valueText + "'";
+        changes.push_back ({ seconds, known->index, *value });
+    }
+    return {};
+}
 } // namespace
 
 juce::String presetNameProblem (const juce::String& name)
@@ -62,6 +155,11 @@ std::optional<float> reverbTypeForAlgorithm (const juce::String& name)
     return std::nullopt;
 }
 
+juce::int64 timedChangeSample (double seconds, double sampleRate)
+{
+    return (juce::int64) std::llround (seconds * sampleRate);
+}
+
 juce::String renderUsage()
 {
     return "Usage: ambrel-render [options] INPUT OUTPUT\n"
@@ -82,6 +180,16 @@ juce::String renderUsage()
            "  --dry V              dry level, 0..1 (default 0.5)\n"
            "  --stereo on|off      stereo processing of the wet path (default off)\n"
            "  --off                switch the effect off (output equals input)\n"
+           "  --at SECONDS CHANGES change parameters during the render, from the sample\n"
+           "                       nearest SECONDS (the processing block is split there);\n"
+           "                       CHANGES is name=value[,name=value...] with the names\n"
+           "                       onBypass, reverbType, stereoOn, reverb, tone, wetLevel,\n"
+           "                       dryLevel (values 0..1; on/off for onBypass and stereoOn;\n"
+           "                       an algorithm name for reverbType) or algorithm, wet, dry,\n"
+           "                       stereo as the options above. Repeatable: --at 2.5 tone=0\n"
+           "                       --at 4 algorithm=hall,wet=0.3. Changes act as a host's\n"
+           "                       automation does: an algorithm switch starts 50 ms later\n"
+           "                       and crossfades, onBypass ramps, the levels glide\n"
            "  --mono-out           mono input to mono output\n"
            "  --block N            block size in samples, 1..65536 (default 512)\n"
            "  --tail SECONDS       silence appended so the tail rings out, 0..60 (default 3)\n"
@@ -105,7 +213,8 @@ juce::String renderUsage()
            "  0  ok\n"
            "  1  output not written (no such folder, OUTPUT is a folder, write failed)\n"
            "  2  usage error, or refused: OUTPUT is the input file, OUTPUT's format is unknown\n"
-           "     or cannot hold the render, bad preset name, preset exists without --force\n"
+           "     or cannot hold the render, an --at time past its end, bad preset name, preset\n"
+           "     exists without --force\n"
            "  3  input or preset unreadable, truncated, unsupported or too large\n"
            "  4  preset of another product\n"
            "Nothing is written when the status is 2, 3 or 4.\n";
@@ -217,6 +326,16 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             if (! parseNumber (value, number) || number < 22050 || number > 192000)
                 return fail ("--rate needs a sample rate from 22050 to 192000 Hz");
             o.impulseRate = number;
+        }
+        else if (arg == "--at")
+        {
+            const auto usage = juce::String ("; for example --at 2.5 tone=0,wet=0.3");
+            if (! parseNumber (value, number) || number < 0)
+                return fail ("--at needs a time in seconds, 0 or more, not '" + value + "'" + usage);
+            if (i + 1 >= args.size() || args[i + 1].startsWith ("--"))
+                return fail ("--at " + value + " needs changes after the time" + usage);
+            if (const auto problem = parseTimedChanges (number, value, args[++i], o.timedChanges); problem.isNotEmpty())
+                return fail (problem);
         }
         else if (arg == "--demo") o.demoFolder = value;
         else if (arg == "--preset")

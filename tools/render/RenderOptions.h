@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 #include <optional>
+#include <vector>
 
 // Exit statuses of the renderer.
 enum RenderExit
@@ -15,6 +16,15 @@ enum RenderExit
     exitBadInput = 3,     // input (audio or preset file) unreadable, truncated,
                           // unsupported or too large
     exitWrongProduct = 4  // preset made for another product
+};
+
+// One change of --at: host parameter `index` takes `value` during the render, from
+// the sample nearest `seconds` (see timedChangeSample).
+struct TimedChange
+{
+    double seconds = 0.0;
+    int index = 0;
+    float value = 0.0f;
 };
 
 struct RenderOptions
@@ -37,6 +47,9 @@ struct RenderOptions
     bool printState = false;
     // Parameter options given after --preset override it: (index, value) in order.
     juce::Array<std::pair<int, float>> overridesAfterPreset;
+    // --at changes in command-line order. They belong to the render: --print-state and
+    // --save-preset show the settings it starts from.
+    std::vector<TimedChange> timedChanges;
 };
 
 struct ParseResult
@@ -55,3 +68,5 @@ juce::String renderUsage();
 juce::String presetNameProblem (const juce::String& name);
 // "room" -> 0.0, "hall" -> 0.25, ... "shimmer" -> 1.0; empty when unknown.
 std::optional<float> reverbTypeForAlgorithm (const juce::String& name);
+// The sample a change at `seconds` lands on at `sampleRate`: the nearest one.
+juce::int64 timedChangeSample (double seconds, double sampleRate);
