@@ -1,7 +1,13 @@
 # The plug-in: identity, formats and the shared code (processor, models, editor and
 # the JUCE modules, compiled once) that the format wrappers, tools and tests link.
 
-set(AMBREL_LV2_URI "https://halvik.com/plugins/AmbrelHX2710") # never change: hosts store it
+# Who we are, set here only: the code reads these through the JucePlugin_* definitions,
+# the package through the variables. The version is the project's.
+set(AMBREL_PRODUCT_NAME "Ambrel HX2710")
+set(AMBREL_COMPANY_NAME "Halvik")
+set(AMBREL_COMPANY_WEBSITE "https://halvik.com")
+set(AMBREL_BUNDLE_ID "com.halvik.AmbrelHX2710")
+set(AMBREL_LV2_URI "${AMBREL_COMPANY_WEBSITE}/plugins/AmbrelHX2710") # never change: hosts store it
 
 set(AMBREL_FORMATS VST3 LV2 Standalone)
 if(AMBREL_VST2_SDK_PATH)
@@ -14,12 +20,12 @@ if(AMBREL_AAX_SDK_PATH)
 endif()
 
 juce_add_plugin(AmbrelHX2710
-    PRODUCT_NAME "Ambrel HX2710"
-    COMPANY_NAME "Halvik"
-    COMPANY_WEBSITE "https://halvik.com"
-    BUNDLE_ID "com.halvik.AmbrelHX2710"
+    PRODUCT_NAME "${AMBREL_PRODUCT_NAME}"
+    COMPANY_NAME "${AMBREL_COMPANY_NAME}"
+    COMPANY_WEBSITE "${AMBREL_COMPANY_WEBSITE}"
+    BUNDLE_ID "${AMBREL_BUNDLE_ID}"
     DESCRIPTION "AmbrelHX2710"
-    VERSION 1.0.0
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE HLVK
     PLUGIN_CODE Hx27
     FORMATS ${AMBREL_FORMATS}
@@ -31,7 +37,7 @@ juce_add_plugin(AmbrelHX2710
     COPY_PLUGIN_AFTER_BUILD FALSE
     VST3_CATEGORIES Fx Reverb
     VST2_CATEGORY kPlugCategRoomFx
-    AAX_IDENTIFIER com.halvik.AmbrelHX2710
+    AAX_IDENTIFIER ${AMBREL_BUNDLE_ID}
     AAX_CATEGORY AAX_ePlugInCategory_Reverb
     LV2URI "${AMBREL_LV2_URI}")
 
@@ -102,7 +108,7 @@ target_compile_definitions(AmbrelHX2710
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         "JucePlugin_LV2URI=\"${AMBREL_LV2_URI}\""
-        AMBREL_AAX_IDENTIFIER="com.halvik.AmbrelHX2710"
+        AMBREL_AAX_IDENTIFIER="${AMBREL_BUNDLE_ID}"
         AMBREL_SHORT_NAME="HX2710")
 
 target_link_libraries(AmbrelHX2710

@@ -181,7 +181,7 @@ juce::File AmbrelHX2710AudioProcessorEditor::getUserManualFile()
 
 juce::String AmbrelHX2710AudioProcessorEditor::getVersionText()
 {
-    return juce::String ("1.0.0") + " (64bit)";
+    return juce::String (PluginIdentity::version) + " (64bit)";
 }
 
 HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)

@@ -21,8 +21,9 @@ inline constexpr const char* valueTag = "Value";
 
 inline constexpr const char* documentVersion = "1.0";
 inline constexpr const char* deviceName = PluginIdentity::productName;
+// Stored in every state and preset: it stays as it is even if the bundle id changes.
 inline constexpr const char* productId = "com.halvik.AmbrelHX2710";
-inline constexpr const char* deviceVersion = "1.0.0";
+inline constexpr const char* deviceVersion = PluginIdentity::version;
 inline constexpr const char* presetVersion = "1.0";
 inline constexpr const char* presetFileExtension = ".krvp";
 

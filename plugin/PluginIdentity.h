@@ -1,14 +1,17 @@
-// Names and addresses by which users and hosts know the product.
+// Names and addresses by which users and hosts know the product. They are set once,
+// in the build (cmake/Plugin.cmake), which hands them to the code as the framework's
+// JucePlugin_* definitions.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 namespace PluginIdentity
 {
-inline constexpr const char* productName = "Ambrel HX2710";
-inline constexpr const char* makerName = "Halvik";
-inline constexpr const char* websiteAddress = "https://halvik.com";
-inline constexpr const char* downloadPageAddress = "https://halvik.com/downloads";
+inline constexpr const char* productName = JucePlugin_Name;
+inline constexpr const char* makerName = JucePlugin_Manufacturer;
+inline constexpr const char* websiteAddress = JucePlugin_ManufacturerWebsite;
+inline constexpr const char* downloadPageAddress = JucePlugin_ManufacturerWebsite "/downloads";
+inline constexpr const char* version = JucePlugin_VersionString;
 
 // Warning for a preset written by a newer version of the product.
 inline juce::String newerPresetMessage (const juce::String& presetPath)
