@@ -23,5 +23,6 @@ set(AMBREL_TEST_SOURCES
     models/ShimmerReverbTests.cpp
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
+    tools/DecayPlotTests.cpp
     tools/RenderPresetTests.cpp
     tools/FactoryPresetTests.cpp)
