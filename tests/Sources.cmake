@@ -24,5 +24,6 @@ set(AMBREL_TEST_SOURCES
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
     tools/DecayPlotTests.cpp
+    tools/ManualTests.cpp
     tools/RenderPresetTests.cpp
     tools/FactoryPresetTests.cpp)
