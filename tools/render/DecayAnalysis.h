@@ -20,7 +20,7 @@ inline constexpr std::array<double, 7> octaveCentres { 125.0, 250.0, 500.0, 1000
 // -9 dB at the octave's edges, about -22 dB at the neighbouring octaves' centres,
 // falling by 18 dB per octave beyond. Two sections would leave -15 dB at the
 // neighbours, enough for a band that decays much faster than its neighbour to read
-// several per cent long. The filter's own ringing falls by 60 dB within about 40 ms
+// several per cent long. The filter's own ringing falls by 60 dB within about 45 ms
 // at 125 Hz (less in the higher bands), so only shorter decays read long. Per-sample
 // state in double.
 std::vector<double> octaveBand (const float* samples, int numSamples, double sampleRate, double centreHz);
