@@ -5,13 +5,14 @@
 #   <prefix>/.vst3/Ambrel HX2710.vst3, <prefix>/.lv2/Ambrel HX2710.lv2,
 #   <prefix>/.local/bin/ambrel-hx2710 (the standalone) and ambrel-render,
 #   the factory presets in the preset folder below the documents folder, resolved
-#   as the plug-in does; a file the user already has there is never replaced.
+#   as the plug-in does; a file the user already has there is never replaced;
+#   the user manual in <documents>/Halvik/User Manuals, where the editor opens it.
 #
 # System paths (component "system", left out of a plain install; `cpack -G DEB`
 # packages it, `cmake --install build --component system --prefix /usr` installs it):
 #   <prefix>/lib/vst3, <prefix>/lib/lv2, <prefix>/bin,
 #   <prefix>/share/ambrel-hx2710/presets (copied into an empty preset folder by the
-#   plug-in, FactoryBank).
+#   plug-in, FactoryBank), the user manual in <prefix>/share/doc/ambrel-hx2710.
 
 # Build folders configured before there were install rules hold CMake's own default,
 # /usr/local: they are moved to the home folder once, too.
@@ -57,11 +58,16 @@ install(CODE "set(AMBREL_BANK \"${_ambrel_bank}\")\ninclude(\"${CMAKE_CURRENT_SO
 install(DIRECTORY "${_ambrel_bank}/" DESTINATION "${_ambrel_system_bank}"
         COMPONENT system EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.krvp")
 
+# The user manual (Manual.cmake builds it).
+install(CODE "set(AMBREL_MANUAL_PDF \"${AMBREL_MANUAL_PDF}\")\ninclude(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/InstallManual.cmake\")"
+        COMPONENT user)
+install(FILES "${AMBREL_MANUAL_PDF}" DESTINATION "share/doc/ambrel-hx2710" COMPONENT system EXCLUDE_FROM_ALL)
+
 # The Debian package: the system layout under /usr.
 set(CPACK_PACKAGE_NAME "ambrel-hx2710")
 set(CPACK_PACKAGE_VENDOR "${AMBREL_COMPANY_NAME}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${AMBREL_PRODUCT_NAME} stereo reverb (VST3, LV2, standalone)")
-set(CPACK_PACKAGE_DESCRIPTION "Five reverb algorithms (Room, Hall, Plate, Spring, Shimmer) as VST3 and LV2 plug-ins and a standalone application, with the ambrel-render offline renderer and a bank of factory presets.")
+set(CPACK_PACKAGE_DESCRIPTION "Five reverb algorithms (Room, Hall, Plate, Spring, Shimmer) as VST3 and LV2 plug-ins and a standalone application, with the ambrel-render offline renderer, a bank of factory presets and the user manual.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${AMBREL_PACKAGE_PREFIX}")
 set(CPACK_COMPONENTS_ALL system)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -1,33 +1,9 @@
 # Install step of the per-user layout: copies the factory bank (AMBREL_BANK, one
 # sub-folder per algorithm) into the preset folder of the home folder the install
-# prefix stands for. The documents folder is found as the plug-in finds it (JUCE on
-# Linux): the first XDG_DOCUMENTS_DIR line of <home>/.config/user-dirs.dirs that
-# names an existing folder ($HOME replaced by the home folder), else
-# <home>/Documents. A preset the user already has under a bank preset's name is kept.
-set(_home "${CMAKE_INSTALL_PREFIX}")
-set(_documents "${_home}/Documents")
-if(EXISTS "${_home}/.config/user-dirs.dirs")
-    file(STRINGS "${_home}/.config/user-dirs.dirs" _lines)
-    foreach(_line IN LISTS _lines)
-        if(NOT _line MATCHES "^[ \t]*XDG_DOCUMENTS_DIR")
-            continue()
-        endif()
-        string(REPLACE "$HOME" "${_home}" _line "${_line}")
-        string(FIND "${_line}" "=" _equals)
-        if(_equals LESS 0)
-            continue()
-        endif()
-        math(EXPR _equals "${_equals} + 1")
-        string(SUBSTRING "${_line}" ${_equals} -1 _path)
-        string(STRIP "${_path}" _path)
-        string(REGEX REPLACE "^[\"'](.*)[\"']$" "\\1" _path "${_path}")
-        string(REGEX REPLACE "^~" "${_home}" _path "${_path}")
-        if(IS_DIRECTORY "${_path}")
-            set(_documents "${_path}")
-            break()
-        endif()
-    endforeach()
-endif()
+# prefix stands for, below the documents folder the plug-in uses (UserDocuments.cmake).
+# A preset the user already has under a bank preset's name is kept.
+include("${CMAKE_CURRENT_LIST_DIR}/UserDocuments.cmake")
+ambrel_documents_folder("${CMAKE_INSTALL_PREFIX}" _documents)
 
 set(_presets "$ENV{DESTDIR}${_documents}/Halvik/Presets/AmbrelHX2710")
 file(GLOB_RECURSE _bank RELATIVE "${AMBREL_BANK}" "${AMBREL_BANK}/*.krvp")

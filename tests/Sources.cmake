@@ -23,6 +23,8 @@ set(AMBREL_TEST_SOURCES
     models/ShimmerReverbTests.cpp
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
+    tools/DecayPlotTests.cpp
+    tools/ManualTests.cpp
     tools/RenderPresetTests.cpp
     tools/FactoryPresetTests.cpp
     tools/TimedChangeTests.cpp

@@ -10,6 +10,7 @@ packages=(
     liblilv-dev lilv-utils libsndfile1-dev
     fonts-dejavu-core fonts-dejavu-extra
     xvfb xdotool python3-pil
+    pandoc groff img2pdf poppler-utils
 )
 
 missing=()

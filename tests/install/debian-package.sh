@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` builds a package with the system layout: plug-ins in /usr/lib/vst3
 # and /usr/lib/lv2, programs in /usr/bin, the bank in /usr/share/ambrel-hx2710/presets,
-# nothing in a home folder.
+# the user manual in /usr/share/doc/ambrel-hx2710, nothing in a home folder.
 # Usage: debian-package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -19,12 +19,13 @@ files=$(dpkg-deb -c "${debs[0]}" | grep -v '/$' | sed 's/^.* \.\//\//')
 arch=$(uname -m)
 for f in "/usr/lib/vst3/Ambrel HX2710.vst3/Contents/$arch-linux/Ambrel HX2710.so" \
          "/usr/lib/lv2/Ambrel HX2710.lv2/manifest.ttl" "/usr/lib/lv2/Ambrel HX2710.lv2/libAmbrel HX2710.so" \
-         "/usr/bin/ambrel-hx2710" "/usr/bin/ambrel-render"; do
+         "/usr/bin/ambrel-hx2710" "/usr/bin/ambrel-render" "/usr/share/doc/ambrel-hx2710/AmbrelHX2710 Manual.pdf"; do
     grep -qxF "$f" <<< "$files" || fail "the package lacks $f"
 done
 expected=$(cd "$source_dir/resources/presets" && find . -name '*.krvp' | sed 's|^\.|/usr/share/ambrel-hx2710/presets|' | sort)
 packaged=$(grep '^/usr/share/ambrel-hx2710/presets/' <<< "$files" | sort)
 [ "$expected" = "$packaged" ] || fail "the package's bank differs from resources/presets"
-outside=$(grep -v -e '^/usr/lib/vst3/' -e '^/usr/lib/lv2/' -e '^/usr/bin/' -e '^/usr/share/ambrel-hx2710/' <<< "$files" || true)
+outside=$(grep -v -e '^/usr/lib/vst3/' -e '^/usr/lib/lv2/' -e '^/usr/bin/' -e '^/usr/share/ambrel-hx2710/' \
+                 -e '^/usr/share/doc/ambrel-hx2710/' <<< "$files" || true)
 [ -z "$outside" ] || fail "unexpected files in the package: $outside"
 echo "Debian package ok"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary home folder (HOME and the prefix): the per-user
 # layout, the factory bank in the preset folder the plug-in reads (here moved by the
-# desktop's user-dirs setting, as JUCE honours it), and a preset the user already has
-# under a bank name survives, also a second install.
+# desktop's user-dirs setting, as JUCE honours it), the user manual where the editor's
+# FILE > User Manual opens it, and a preset the user already has under a bank name
+# survives, also a second install, which replaces the manual.
 # Usage: user-install.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -44,9 +45,19 @@ done <<< "$expected"
 state=$(cd "$home" && HOME="$home" "$home/.local/bin/ambrel-render" --preset "Room/Small Drum Room.krvp" --print-state)
 grep -qx "reverb 0.08" <<< "$state" || fail "the renderer did not load the installed preset: $state"
 
-# Installing again keeps the user's file and changes no bank file.
+# The manual lies in the same documents folder (shown to be JUCE's by the preset found
+# above), as AmbrelHX2710AudioProcessorEditor::getUserManualFile() names it.
+manual="$home/Dokumente/Halvik/User Manuals/AmbrelHX2710 Manual.pdf"
+cmp -s "$build_dir/AmbrelHX2710 Manual.pdf" "$manual" || fail "the manual is not at $manual"
+[ "$(head -c 5 "$manual")" = "%PDF-" ] || fail "$manual is not a PDF"
+grep -qxF "$manual" "$build_dir/install_manifest.txt" || fail "the install manifest lacks the manual"
+
+# Installing again keeps the user's file and changes no bank file; the manual is ours
+# and is replaced.
 echo "edited" > "$presets/Hall/Arena.krvp"
+echo "an old manual" > "$manual"
 run_install
 [ "$(cat "$presets/Plate/Vocal Plate.krvp")" = "my own vocal plate" ] || fail "a second install replaced the user's Vocal Plate"
 [ "$(cat "$presets/Hall/Arena.krvp")" = "edited" ] || fail "a second install replaced an edited bank preset"
+cmp -s "$build_dir/AmbrelHX2710 Manual.pdf" "$manual" || fail "a second install kept an old manual"
 echo "per-user install ok"

@@ -91,5 +91,7 @@ TEST (ReverberationTime, ExponentialDecayGivesItsRt60)
         ASSERT_TRUE (measured.has_value());
         EXPECT_NEAR (*measured, rt60, 0.02 * rt60);
     }
-    EXPECT_FALSE (signal_stats::reverberationTime (juce::AudioBuffer<float> (2, 1000), 0, rate).has_value());
+    juce::AudioBuffer<float> silence (2, 1000);
+    silence.clear();
+    EXPECT_FALSE (signal_stats::reverberationTime (silence, 0, rate).has_value());
 }

@@ -291,8 +291,77 @@ TEST_F (Render, HelpListsEveryOption)
     EXPECT_EQ (run.exitCode, 0);
     for (const char* option : { "--algorithm", "--reverb", "--tone", "--wet", "--dry", "--stereo", "--off", "--at", "--mono-out",
                                 "--block", "--tail", "--bits", "--impulse", "--rate", "--demo", "--preset",
-                                "--save-preset", "--print-state" })
+                                "--save-preset", "--print-state", "--plot" })
         EXPECT_TRUE (run.output.contains (option)) << option;
+}
+
+TEST_F (Render, PlotDrawsTheImpulseResponsesDecayAlikeEveryTime)
+{
+    const auto first = folder.getChildFile ("first.png");
+    const auto second = folder.getChildFile ("second.png");
+    for (const auto& file : { first, second })
+    {
+        const auto run = runRenderer ({ "--algorithm", "room", "--reverb", "0", "--dry", "0", "--impulse", "1.5", "--rate",
+                                        "48000", "--plot", file.getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (file.getFullPathName() + ": RT60 125 Hz ")) << run.output;
+        EXPECT_TRUE (run.output.contains (", all 0.")) << run.output; // Room at Reverb 0 decays within a second
+    }
+    EXPECT_TRUE (first.hasIdenticalContentTo (second));
+    const auto image = juce::ImageFileFormat::loadFrom (first);
+    EXPECT_EQ (image.getWidth(), 1200);
+    EXPECT_EQ (image.getHeight(), 800);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 2) << "no audio and no temporary file";
+}
+
+TEST_F (Render, PlotOfAFileDrawsTheTailBesideTheOutput)
+{
+    const auto in = folder.getChildFile ("in.wav");
+    writeWav (in, noise (2, 4800), 48000.0);
+    const auto out = folder.getChildFile ("out.wav");
+    const auto plot = folder.getChildFile ("tail.png");
+    const auto run = runRenderer ({ "--tail", "1", "--plot", plot.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (readWav (out).buffer.getNumSamples(), 4800 + 48000);
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (plot).getWidth(), 1200);
+}
+
+TEST_F (Render, PlotPathsAreCheckedBeforeAnythingIsWritten)
+{
+    const auto in = folder.getChildFile ("in.wav");
+    writeWav (in, noise (2, 1000), 48000.0);
+    const auto out = folder.getChildFile ("out.wav");
+    const auto plot = folder.getChildFile ("plot.png");
+    const auto aFolder = folder.getChildFile ("folder.png");
+    aFolder.createDirectory();
+    const juce::StringArray impulse { "--impulse", "0.5", "--rate", "48000" };
+
+    struct Case { juce::StringArray args; int exitCode; const char* says; };
+    const Case cases[] = {
+        { { "--plot", folder.getChildFile ("no/such/plot.png").getFullPathName(), out.getFullPathName() }, 1, "folder does not exist" },
+        { { "--plot", aFolder.getFullPathName(), out.getFullPathName() }, 1, "it is a folder" },
+        { { "--plot", folder.getChildFile ("plot.jpg").getFullPathName(), out.getFullPathName() }, 2, ".png" },
+        { { "--plot", plot.getFullPathName(), "--tail", "0", in.getFullPathName(), out.getFullPathName() }, 2, "--tail 0" },
+        { { "--plot", plot.getFullPathName() }, 2, "--plot needs INPUT" },
+        { { "--demo", folder.getChildFile ("demo").getFullPathName(), "--plot", plot.getFullPathName() }, 2, "--demo" },
+    };
+    for (const auto& c : cases)
+    {
+        auto args = c.args;
+        if (! args.contains (in.getFullPathName()) && ! args.contains ("--demo") && args.size() > 2)
+            args.addArray (impulse, 0);
+        const auto run = runRenderer (args);
+        EXPECT_EQ (run.exitCode, c.exitCode) << args.joinIntoString (" ") << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains ("error") && run.output.contains (c.says)) << run.output;
+        EXPECT_FALSE (out.exists());
+        EXPECT_FALSE (plot.exists());
+    }
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 2) << "only in.wav and folder.png";
+
+    // A folder that cannot take files: the render runs, the plot fails clearly.
+    const auto run = runRenderer ({ "--impulse", "0.5", "--rate", "48000", "--plot", "/proc/ambrel-plot.png" });
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.contains ("error: cannot write /proc/ambrel-plot.png")) << run.output;
 }
 
 TEST_F (Render, DemoRendersEveryBuiltAlgorithmWithASummary)

@@ -70,14 +70,14 @@ void BM_ShimmerReverb (benchmark::State& state) { modelBenchmark<ShimmerReverb> 
 void BM_SpringReverb (benchmark::State& state) { modelBenchmark<SpringReverb> (state, SpringReverb::stereoOnIndex); }
 
 // The whole processor as a host runs it: (2,2) buses, parameters through the host
-// parameter objects, blocks of 512. Argument 2: algorithm index.
+// parameter objects, blocks of 512. Argument 2: algorithm index (Algorithms::table).
 void BM_Processor (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
     const int samples = (int) rate;
     const Signal source (samples);
     AmbrelHX2710AudioProcessor processor;
-    processor.getParameters()[AmbrelHX2710AudioProcessor::reverbTypeIndex]->setValue ((float) state.range (2) / 4.0f);
+    processor.getParameters()[AmbrelHX2710AudioProcessor::reverbTypeIndex]->setValue (Algorithms::typeForIndex ((int) state.range (2)));
     processor.getParameters()[AmbrelHX2710AudioProcessor::stereoOnIndex]->setValue ((float) state.range (1));
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);
@@ -105,4 +105,4 @@ BENCHMARK (BM_ConcertHallReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1
 BENCHMARK (BM_PlateReverb3)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ShimmerReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SpringReverb)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Processor)->ArgsProduct ({ { 44100, 48000, 96000 }, { 0, 1 }, { 0, 1, 2, 3, 4 } })->Unit (benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // ambrel-render: runs audio files through the Ambrel HX2710 processor offline.
 #include "Algorithms.h"
 #include "AudioFiles.h"
+#include "DecayPlot.h"
 #include "DemoClip.h"
 #include "OfflineRenderer.h"
 #include "PatchDocument.h"
@@ -143,6 +144,21 @@ juce::String summary (const juce::AudioBuffer<float>& out, int tailStart, double
            + (t60 ? juce::String (*t60, 2) + " s" : juce::String ("n/a"));
 }
 
+// "Hall, Reverb 0.50, Tone 0.50, Wet 0.50, Dry 0.00, Stereo on; impulse at 48000 Hz"
+juce::String plotTitle (const AmbrelHX2710AudioProcessor& processor, const juce::String& source)
+{
+    using P = AmbrelHX2710AudioProcessor;
+    const auto value = [&processor] (const char* label, int index)
+    { return juce::String (label) + " " + juce::String (processor.getCurrentValue (index), 2); };
+    const int model = juce::jlimit (0, Algorithms::count - 1, P::modelIndexForType (processor.getCurrentValue (P::reverbTypeIndex)));
+    juce::StringArray parts { Algorithms::table[(size_t) model].name, value ("Reverb", P::reverbIndex), value ("Tone", P::toneIndex),
+                              value ("Wet", P::wetLevelIndex), value ("Dry", P::dryLevelIndex),
+                              juce::String ("Stereo ") + (processor.getCurrentValue (P::stereoOnIndex) > 0.0f ? "on" : "off") };
+    if (processor.getCurrentValue (P::onBypassIndex) == 0.0f)
+        parts.add ("effect off");
+    return parts.joinIntoString (", ") + "; " + source;
+}
+
 int renderDemo (const RenderOptions& o)
 {
     const auto clip = demo_clip::make();
@@ -208,13 +224,16 @@ int run (const juce::StringArray& args)
 
     // Everything that can be refused is checked before anything is written.
     const auto here = juce::File::getCurrentWorkingDirectory();
-    const bool renders = o.outputPath.isNotEmpty();
-    const auto outputFile = renders ? here.getChildFile (o.outputPath) : juce::File();
+    const bool writesAudio = o.outputPath.isNotEmpty();
+    const bool plots = o.plotPath.isNotEmpty();
+    const bool renders = writesAudio || plots;
+    const auto inputFile = o.impulseSeconds || o.inputPath.isEmpty() ? juce::File() : here.getChildFile (o.inputPath);
+    const auto outputFile = writesAudio ? here.getChildFile (o.outputPath) : juce::File();
+    const auto plotFile = plots ? here.getChildFile (o.plotPath) : juce::File();
     audio_files::OutputPlan plan;
-    if (renders)
+    if (writesAudio)
     {
-        const auto inputFile = here.getChildFile (o.inputPath);
-        if (! o.impulseSeconds && audio_files::sameFile (inputFile, outputFile))
+        if (inputFile != juce::File() && audio_files::sameFile (inputFile, outputFile))
             return fail (exitUsage, "OUTPUT " + outputFile.getFullPathName() + " is the input file"
                                         + (inputFile == outputFile ? juce::String() : " " + inputFile.getFullPathName())
                                         + "; the renderer never overwrites its input");
@@ -225,6 +244,17 @@ int run (const juce::StringArray& args)
         plan = audio_files::planOutput (outputFile, o.bits);
         if (plan.error.isNotEmpty())
             return fail (exitUsage, plan.error);
+    }
+    if (plots)
+    {
+        if (inputFile != juce::File() && audio_files::sameFile (plotFile, inputFile))
+            return fail (exitUsage, "--plot " + plotFile.getFullPathName() + " is the input file; the renderer never overwrites its input");
+        if (plotFile.isDirectory())
+            return fail (exitRenderFailed, "cannot write plot " + plotFile.getFullPathName() + ": it is a folder");
+        if (! plotFile.getParentDirectory().isDirectory())
+            return fail (exitRenderFailed, "cannot write plot " + plotFile.getFullPathName() + ": folder does not exist");
+        if (const auto problem = decay_plot::fontProblem(); problem.isNotEmpty())
+            return fail (exitRenderFailed, "cannot draw plot " + plotFile.getFullPathName() + ": " + problem);
     }
 
     juce::File presetFile;
@@ -253,7 +283,7 @@ int run (const juce::StringArray& args)
     }
     else if (renders)
     {
-        auto loaded = audio_files::read (here.getChildFile (o.inputPath));
+        auto loaded = audio_files::read (inputFile);
         if (loaded.error.isNotEmpty())
             return fail (exitBadInput, loaded.error);
         input = std::move (loaded.buffer);
@@ -265,9 +295,12 @@ int run (const juce::StringArray& args)
     std::vector<offline::ParameterChange> changes;
     if (renders)
     {
-        const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
-        if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels); error.isNotEmpty())
-            return fail (exitUsage, error);
+        if (writesAudio)
+        {
+            const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
+            if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels); error.isNotEmpty())
+                return fail (exitUsage, error);
+        }
         juce::String problem;
         const auto timed = changesForRender (o, rate, (juce::int64) input.getNumSamples() + tail, problem);
         if (! timed)
@@ -300,8 +333,23 @@ int run (const juce::StringArray& args)
             for (int i = 0; i < AmbrelHX2710AudioProcessor::numHostParameters; ++i)
                 offline::setHostParameter (processor, i, startValues[(size_t) i]);
 
-        if (const auto error = audio_files::write (outputFile, out, rate, plan); error.isNotEmpty())
-            return fail (exitRenderFailed, error);
+        if (writesAudio)
+            if (const auto error = audio_files::write (outputFile, out, rate, plan); error.isNotEmpty())
+                return fail (exitRenderFailed, error);
+
+        if (plots)
+        {
+            // The tail: all of an impulse response, else what follows the input.
+            const int tailStart = o.impulseSeconds ? 0 : input.getNumSamples();
+            const auto source = o.impulseSeconds ? "impulse at " + juce::String ((int) rate) + " Hz"
+                                                 : inputFile.getFileName() + " at " + juce::String ((int) rate) + " Hz, tail";
+            const auto plot = decay_plot::draw (out, tailStart, rate, plotTitle (processor, source));
+            if (plot.error.isNotEmpty())
+                return fail (exitRenderFailed, "cannot draw plot " + plotFile.getFullPathName() + ": " + plot.error);
+            if (const auto error = decay_plot::writePng (plot.image, plotFile); error.isNotEmpty())
+                return fail (exitRenderFailed, error);
+            std::printf ("%s: RT60 %s\n", plotFile.getFullPathName().toRawUTF8(), decay_plot::rt60Summary (plot.decay).toRawUTF8());
+        }
     }
 
     if (o.savePresetName)

@@ -164,6 +164,8 @@ juce::String renderUsage()
 {
     return "Usage: ambrel-render [options] INPUT OUTPUT\n"
            "       ambrel-render [options] --impulse SECONDS --rate HZ OUTPUT\n"
+           "       ambrel-render [options] --plot FILE.png INPUT [OUTPUT]\n"
+           "       ambrel-render [options] --plot FILE.png --impulse SECONDS --rate HZ [OUTPUT]\n"
            "       ambrel-render --demo DIR\n"
            "\n"
            "Runs an audio file (anything libsndfile reads: WAV, AIFF, FLAC, Ogg, Wave64, RF64,\n"
@@ -197,6 +199,12 @@ juce::String renderUsage()
            "                       AIFF, 24 for FLAC, which has no float samples)\n"
            "  --impulse SECONDS    render the impulse response (needs --rate) instead of INPUT\n"
            "  --rate HZ            sample rate of the impulse render, 22050..192000\n"
+           "  --plot FILE.png      draw the tail's decay (the impulse response, or what follows\n"
+           "                       INPUT): energy-decay curves per octave band (125 Hz to\n"
+           "                       8 kHz, Schroeder integration) with their RT60 (T30), and a\n"
+           "                       spectrogram; 1200 x 800 pixels; prints the RT60 values.\n"
+           "                       Use --dry 0 to leave the direct sound out, and an impulse\n"
+           "                       or --tail that outlasts the decay\n"
            "  --preset FILE.krvp   apply a preset file (relative paths: the current folder,\n"
            "                       else the preset folder); options after it override it\n"
            "  --save-preset NAME   save the resulting settings as NAME.krvp in the preset folder\n"
@@ -211,7 +219,8 @@ juce::String renderUsage()
            "\n"
            "Exit status:\n"
            "  0  ok\n"
-           "  1  output not written (no such folder, OUTPUT is a folder, write failed)\n"
+           "  1  output or plot not written (no such folder, it is a folder, write failed,\n"
+           "     the plot's font is missing)\n"
            "  2  usage error, or refused: OUTPUT is the input file, OUTPUT's format is unknown\n"
            "     or cannot hold the render, an --at time past its end, bad preset name, preset\n"
            "     exists without --force\n"
@@ -338,6 +347,12 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
                 return fail (problem);
         }
         else if (arg == "--demo") o.demoFolder = value;
+        else if (arg == "--plot")
+        {
+            if (! value.endsWithIgnoreCase (".png"))
+                return fail ("--plot writes a PNG picture: end FILE in .png");
+            o.plotPath = value;
+        }
         else if (arg == "--preset")
         {
             if (presetSeen)
@@ -357,16 +372,31 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
     {
         if (! positional.isEmpty())
             return fail ("--demo takes no INPUT or OUTPUT");
+        if (o.plotPath.isNotEmpty())
+            return fail ("--demo draws no plot; use --plot with --impulse or an INPUT");
         return result;
     }
 
+    const bool plots = o.plotPath.isNotEmpty();
     if (o.impulseSeconds || o.impulseRate)
     {
         if (! o.impulseSeconds || ! o.impulseRate)
             return fail ("--impulse and --rate go together");
-        if (positional.size() != 1)
-            return fail ("an impulse render takes one file argument: OUTPUT");
+        if (positional.size() != 1 && ! (plots && positional.isEmpty()))
+            return fail (plots ? "an impulse render with --plot takes at most one file argument: OUTPUT"
+                               : "an impulse render takes one file argument: OUTPUT");
         o.outputPath = positional[0];
+        return result;
+    }
+
+    if (plots)
+    {
+        if (positional.isEmpty() || positional.size() > 2)
+            return fail ("--plot needs INPUT (and takes OUTPUT if given), or --impulse");
+        if (o.tailSeconds <= 0.0)
+            return fail ("--plot draws the tail after INPUT: --tail 0 leaves none");
+        o.inputPath = positional[0];
+        o.outputPath = positional[1];
         return result;
     }
 

@@ -30,6 +30,7 @@ struct TimedChange
 struct RenderOptions
 {
     juce::String inputPath, outputPath, demoFolder;
+    juce::String plotPath; // --plot: decay picture of the tail (PNG); OUTPUT becomes optional
     std::optional<float> reverbType, reverb, tone, wetLevel, dryLevel, stereoOn;
     bool effectOff = false;
     bool monoOut = false;

@@ -64,30 +64,55 @@ std::optional<double> decayTime60 (const juce::AudioBuffer<float>& buffer, int t
 
 std::optional<double> reverberationTime (const juce::AudioBuffer<float>& buffer, int tailStart, double sampleRate)
 {
+    if (tailStart < 0 || tailStart >= buffer.getNumSamples() || sampleRate <= 0.0)
+        return std::nullopt;
+    return reverberationTimeOfCurve (energyDecayCurve (sampleEnergies (buffer, tailStart)), sampleRate);
+}
+
+std::vector<double> sampleEnergies (const juce::AudioBuffer<float>& buffer, int tailStart)
+{
     const int n = buffer.getNumSamples() - tailStart;
-    if (tailStart < 0 || n <= 0 || sampleRate <= 0.0)
-        return std::nullopt;
-
-    std::vector<double> remaining ((size_t) n + 1, 0.0);
-    for (int i = n - 1; i >= 0; --i)
+    if (tailStart < 0 || n <= 0)
+        return {};
+    std::vector<double> energies ((size_t) n, 0.0);
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
-        double e = 0.0;
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            e += (double) buffer.getSample (ch, tailStart + i) * buffer.getSample (ch, tailStart + i);
-        remaining[(size_t) i] = remaining[(size_t) i + 1] + e;
+        const float* samples = buffer.getReadPointer (ch, tailStart);
+        for (int i = 0; i < n; ++i)
+            energies[(size_t) i] += (double) samples[i] * samples[i];
     }
-    if (! (remaining[0] > 0.0))
+    return energies;
+}
+
+std::vector<double> energyDecayCurve (const std::vector<double>& energies)
+{
+    std::vector<double> levels (energies.size(), 0.0);
+    double remaining = 0.0;
+    for (size_t i = energies.size(); i-- > 0;)
+    {
+        remaining += energies[i];
+        levels[i] = remaining;
+    }
+    if (! (remaining > 0.0))
+        return {};
+    for (auto& level : levels)
+        level = 10.0 * std::log10 (level / remaining + 1e-300);
+    return levels;
+}
+
+std::optional<double> reverberationTimeOfCurve (const std::vector<double>& levelsDb, double sampleRate)
+{
+    const int n = (int) levelsDb.size();
+    if (n == 0 || sampleRate <= 0.0)
         return std::nullopt;
 
-    const auto levelAt = [&] (int i) { return 10.0 * std::log10 (remaining[(size_t) i] / remaining[0] + 1e-300); };
     const auto firstBelow = [&] (double db, int from)
     {
         for (int i = from; i < n; ++i)
-            if (levelAt (i) <= db)
+            if (levelsDb[(size_t) i] <= db)
                 return i;
         return -1;
     };
-
     const int begin = firstBelow (-5.0, 0);
     const int end = begin < 0 ? -1 : firstBelow (-35.0, begin);
     if (end <= begin + 1)
@@ -99,7 +124,7 @@ std::optional<double> reverberationTime (const juce::AudioBuffer<float>& buffer,
     for (int i = begin; i <= end; ++i)
     {
         const double t = (double) (i - begin) / sampleRate;
-        const double level = levelAt (i);
+        const double level = levelsDb[(size_t) i];
         sumT += t;
         sumL += level;
         sumTT += t * t;
