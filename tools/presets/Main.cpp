@@ -2,6 +2,7 @@
 #include "Algorithms.h"
 #include "FactoryPresets.h"
 #include "RenderOptions.h"
+#include "ToolMain.h"
 #include <cstdio>
 
 namespace
@@ -120,13 +121,5 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    juce::MessageManager::getInstance();
-    const int result = run (args);
-    juce::DeletedAtShutdown::deleteAll();
-    juce::MessageManager::deleteInstance();
-    return result;
+    return tool_main::run (argc, argv, run);
 }

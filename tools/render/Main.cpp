@@ -9,6 +9,7 @@
 #include "PresetPaths.h"
 #include "RenderOptions.h"
 #include "SignalStats.h"
+#include "ToolMain.h"
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -373,13 +374,5 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    juce::MessageManager::getInstance();
-    const int result = run (args);
-    juce::DeletedAtShutdown::deleteAll();
-    juce::MessageManager::deleteInstance();
-    return result;
+    return tool_main::run (argc, argv, run);
 }
