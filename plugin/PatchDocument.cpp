@@ -1,4 +1,5 @@
 #include "PatchDocument.h"
+#include "ParameterTable.h"
 #include "PluginProcessor.h"
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,7 @@ using Processor = AmbrelHX2710AudioProcessor;
 
 bool isBooleanParameter (int index) noexcept
 {
-    return index == Processor::onBypassIndex || index == Processor::stereoOnIndex;
+    return ParameterTable::isValid (index) && ParameterTable::kindOf (index) == ParameterTable::Kind::toggle;
 }
 
 // Magic of the framework's binary XML container, "VC2!" read little-endian.

@@ -2,6 +2,7 @@
 #include "HostParameter.h"
 #include "PluginEditor.h"
 #include "PatchDocument.h"
+#include "ParameterTable.h"
 #include "PluginIdentity.h"
 #include "ModelStartup.h"
 #include <algorithm>
@@ -10,12 +11,12 @@
 
 namespace
 {
-constexpr const char* parameterIds[AmbrelHX2710AudioProcessor::numHostParameters] = {
-    "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel"
-};
-constexpr float parameterDefaults[AmbrelHX2710AudioProcessor::numHostParameters] = {
-    1.0f, 0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f
-};
+static_assert (ParameterTable::count == AmbrelHX2710AudioProcessor::numHostParameters);
+static_assert (ParameterTable::kindOf (AmbrelHX2710AudioProcessor::onBypassIndex) == ParameterTable::Kind::toggle
+               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::reverbTypeIndex) == ParameterTable::Kind::algorithm
+               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::stereoOnIndex) == ParameterTable::Kind::toggle
+               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::dryLevelIndex) == ParameterTable::Kind::level,
+               "the parameter indices follow the table");
 // Each model's own parameter slots, in model-index order.
 const std::array<ModelSlots, AmbrelHX2710AudioProcessor::numModels> modelSlots { {
     ModelSlots::of<RoomReverb>(), ModelSlots::of<ConcertHallReverb>(), ModelSlots::of<PlateReverb3>(),
@@ -49,7 +50,7 @@ void silenceNonFinite (float* samples, int n) noexcept
 
 bool isValidParameter (int index) noexcept
 {
-    return index >= 0 && index < AmbrelHX2710AudioProcessor::numHostParameters;
+    return ParameterTable::isValid (index);
 }
 
 // Ramp and crossfade length for a sample rate.
@@ -431,57 +432,51 @@ int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept
 //==============================================================================
 juce::String AmbrelHX2710AudioProcessor::parameterId (int index)
 {
-    return isValidParameter (index) ? juce::String (parameterIds[index]) : juce::String();
+    return isValidParameter (index) ? juce::String (ParameterTable::entries[(size_t) index].id) : juce::String();
 }
 
 float AmbrelHX2710AudioProcessor::defaultParameterValue (int index)
 {
-    return isValidParameter (index) ? parameterDefaults[index] : 0.0f;
+    return isValidParameter (index) ? ParameterTable::entries[(size_t) index].defaultValue : 0.0f;
 }
 
 juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float value)
 {
-    switch (index)
+    if (! isValidParameter (index))
+        return {};
+    switch (ParameterTable::kindOf (index))
     {
-        case onBypassIndex:
-        case stereoOnIndex:
+        case ParameterTable::Kind::toggle:
             return value == 0.0f ? "Off" : "On";
-        case reverbTypeIndex:
+        case ParameterTable::Kind::algorithm:
         {
             const int m = std::clamp (modelIndexForType (value), 0, numModels - 1);
             return Algorithms::table[(size_t) m].name;
         }
-        case reverbIndex:
-        case toneIndex:
-        case wetLevelIndex:
-        case dryLevelIndex:
+        case ParameterTable::Kind::level:
             return PatchDocument::fixedDecimalText (std::abs (10.0f * value), 2);
-        default:
-            return {};
     }
+    return {};
 }
 
 float AmbrelHX2710AudioProcessor::parameterValueForText (int index, const juce::String& text)
 {
+    if (! isValidParameter (index))
+        return 0.0f;
     const auto trimmed = text.trim();
-    switch (index)
+    switch (ParameterTable::kindOf (index))
     {
-        case onBypassIndex:
-        case stereoOnIndex:
+        case ParameterTable::Kind::toggle:
             return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on") ? 0.0f : 1.0f;
-        case reverbTypeIndex:
+        case ParameterTable::Kind::algorithm:
             for (int m = 0; m < numModels; ++m)
                 if (trimmed.equalsIgnoreCase (Algorithms::table[(size_t) m].name))
                     return Algorithms::typeForIndex (m);
             return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue());
-        case reverbIndex:
-        case toneIndex:
-        case wetLevelIndex:
-        case dryLevelIndex:
+        case ParameterTable::Kind::level:
             return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue() / 10.0f);
-        default:
-            return 0.0f;
     }
+    return 0.0f;
 }
 
 const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index)

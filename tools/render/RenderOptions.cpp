@@ -1,5 +1,6 @@
 #include "RenderOptions.h"
 #include "Algorithms.h"
+#include "ParameterTable.h"
 #include "PatchDocument.h"
 #include "PluginProcessor.h"
 #include <algorithm>
@@ -51,24 +52,33 @@ struct TimedName
 };
 
 using P = AmbrelHX2710AudioProcessor;
-constexpr TimedName timedNames[] = {
-    { "onBypass", P::onBypassIndex, ValueKind::onOff },
-    { "reverbType", P::reverbTypeIndex, ValueKind::type },
-    { "stereoOn", P::stereoOnIndex, ValueKind::onOff },
-    { "reverb", P::reverbIndex, ValueKind::unit },
-    { "tone", P::toneIndex, ValueKind::unit },
-    { "wetLevel", P::wetLevelIndex, ValueKind::unit },
-    { "dryLevel", P::dryLevelIndex, ValueKind::unit },
-    { "algorithm", P::reverbTypeIndex, ValueKind::algorithm },
-    { "wet", P::wetLevelIndex, ValueKind::unit },
-    { "dry", P::dryLevelIndex, ValueKind::unit },
-    { "stereo", P::stereoOnIndex, ValueKind::onOff },
-};
+
+// The parameter ids, in index order, then the option names that stand for them.
+const std::vector<TimedName>& timedNames()
+{
+    static const auto names = [] {
+        std::vector<TimedName> list;
+        for (int i = 0; i < ParameterTable::count; ++i)
+        {
+            const auto kind = ParameterTable::kindOf (i);
+            list.push_back ({ ParameterTable::entries[(size_t) i].id, i,
+                              kind == ParameterTable::Kind::toggle ? ValueKind::onOff
+                              : kind == ParameterTable::Kind::algorithm ? ValueKind::type
+                                                                        : ValueKind::unit });
+        }
+        list.push_back ({ "algorithm", P::reverbTypeIndex, ValueKind::algorithm });
+        list.push_back ({ "wet", P::wetLevelIndex, ValueKind::unit });
+        list.push_back ({ "dry", P::dryLevelIndex, ValueKind::unit });
+        list.push_back ({ "stereo", P::stereoOnIndex, ValueKind::onOff });
+        return list;
+    }();
+    return names;
+}
 
 juce::String timedNameList()
 {
     juce::StringArray names;
-    for (const auto& n : timedNames)
+    for (const auto& n : timedNames())
         names.add (n.name);
     return names.joinIntoString (", ");
 }
@@ -113,9 +123,9 @@ juce::String parseTimedChanges (double seconds, const juce::String& timeText, co
             return where + "'" + item + "' is not name=value (for example tone=0,algorithm=hall)";
         const auto name = item.substring (0, equals);
         const auto valueText = item.substring (equals + 1);
-        const auto* known = std::find_if (std::begin (timedNames), std::end (timedNames),
-                                          [&name] (const TimedName& n) { return name == n.name; });
-        if (known == std::end (timedNames))
+        const auto& names = timedNames();
+        const auto known = std::find_if (names.begin(), names.end(), [&name] (const TimedName& n) { return name == n.name; });
+        if (known == names.end())
             return where + "unknown parameter '" + name + "' (" + timedNameList() + ")";
         const auto value = timedValue (known->kind, valueText);
         if (! value)
