@@ -1,4 +1,5 @@
 #include "ConcertHallReverb.h"
+#include "BlockViews.h"
 #include "LengthHelpers.h"
 #include <cmath>
 
@@ -35,6 +36,137 @@ inline double tapSum (double p, double q, double r, double s) noexcept
 {
     return tapGain * (tapWeightNear * p + tapWeightFar * q - tapWeightNear * r - tapWeightLast * s);
 }
+
+using namespace block_views;
+
+inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
+{
+    const __m128d nearWeight = _mm_set1_pd (tapWeightNear);
+    __m128d sum = _mm_add_pd (_mm_mul_pd (nearWeight, p), _mm_mul_pd (_mm_set1_pd (tapWeightFar), q));
+    sum = _mm_sub_pd (sum, _mm_mul_pd (nearWeight, r));
+    sum = _mm_sub_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeightLast), s));
+    return _mm_mul_pd (_mm_set1_pd (tapGain), sum);
+}
+
+// One half of the block flows: the operations of Half::processStereo and
+// Half::processMono on local views of its members.
+struct HalfStereo
+{
+    PoleStereo damping, tone;
+    Line position1, position2, position3;
+    ModLine position4;
+    Line position5, position6;
+    ModLine position7;
+    Line position8, position9, position10;
+    __m128d g1, g2, g5, g8, g9;
+
+    template <class Half>
+    explicit HalfStereo (const Half& h) noexcept
+        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
+          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
+          position8 (h.position8), position9 (h.position9), position10 (h.position10),
+          g1 (_mm_set1_pd ((double) h.position1.coefficient)), g2 (_mm_set1_pd ((double) h.position2.coefficient)),
+          g5 (_mm_set1_pd ((double) h.position5.coefficient)), g8 (_mm_set1_pd ((double) h.position8.coefficient)),
+          g9 (_mm_set1_pd ((double) h.position9.coefficient))
+    {
+    }
+
+    inline __m128d process (__m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
+    {
+        const __m128d damped = damping.lowpass (y);
+        __m128d x = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y),
+                                            _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
+        x = tone.lowpass (x);
+        x = allpassStereo (position1, x, g1);
+        x = allpassStereo (position2, x, g2);
+        x = delayStereo (position3, x);
+        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = position4.processStereo (x, sweep4);
+        x = allpassStereo (position5, x, g5);
+        x = delayStereo (position6, x);
+        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = position7.processStereo (x, sweep7);
+        x = allpassStereo (position8, x, g8);
+        x = allpassStereo (position9, x, g9);
+        x = delayStereo (position10, x);
+        return _mm_mul_pd (x, d);
+    }
+
+    template <class Half>
+    void storeTo (const Half& h) const noexcept
+    {
+        damping.storeTo (h.damping);
+        tone.storeTo (h.tone);
+        h.position1.writeIndex = position1.write;
+        h.position2.writeIndex = position2.write;
+        h.position3.writeIndex = position3.write;
+        h.position4.writeIndex = position4.write;
+        h.position5.writeIndex = position5.write;
+        h.position6.writeIndex = position6.write;
+        h.position7.writeIndex = position7.write;
+        h.position8.writeIndex = position8.write;
+        h.position9.writeIndex = position9.write;
+        h.position10.writeIndex = position10.write;
+    }
+};
+
+struct HalfMono
+{
+    PoleMono damping, tone;
+    Line position1, position2, position3;
+    ModLine position4;
+    Line position5, position6;
+    ModLine position7;
+    Line position8, position9, position10;
+    double g1, g2, g5, g8, g9;
+
+    template <class Half>
+    explicit HalfMono (const Half& h) noexcept
+        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
+          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
+          position8 (h.position8), position9 (h.position9), position10 (h.position10),
+          g1 ((double) h.position1.coefficient), g2 ((double) h.position2.coefficient), g5 ((double) h.position5.coefficient),
+          g8 ((double) h.position8.coefficient), g9 ((double) h.position9.coefficient)
+    {
+    }
+
+    inline double process (double y, double h, float sweep4, float sweep7, double d) noexcept
+    {
+        const double damped = damping.lowpass (y);
+        double x = directWeight * y + dampedWeight * damped + h;
+        x = tone.lowpass (x);
+        x = allpassMono (position1, x, g1);
+        x = allpassMono (position2, x, g2);
+        x = delayMono (position3, x);
+        x = x * d + h;
+        x = position4.processMono (x, sweep4);
+        x = allpassMono (position5, x, g5);
+        x = delayMono (position6, x);
+        x = x * d + h;
+        x = position7.processMono (x, sweep7);
+        x = allpassMono (position8, x, g8);
+        x = allpassMono (position9, x, g9);
+        x = delayMono (position10, x);
+        return x * d;
+    }
+
+    template <class Half>
+    void storeTo (const Half& h) const noexcept
+    {
+        damping.storeTo (h.damping);
+        tone.storeTo (h.tone);
+        h.position1.writeIndex = position1.write;
+        h.position2.writeIndex = position2.write;
+        h.position3.writeIndex = position3.write;
+        h.position4.writeIndex = position4.write;
+        h.position5.writeIndex = position5.write;
+        h.position6.writeIndex = position6.write;
+        h.position7.writeIndex = position7.write;
+        h.position8.writeIndex = position8.write;
+        h.position9.writeIndex = position9.write;
+        h.position10.writeIndex = position10.write;
+    }
+};
 } // namespace
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
@@ -201,14 +333,21 @@ inline double ConcertHallReverb::wetLeftTaps() const noexcept
 void ConcertHallReverb::stereoFlow (float* left, float* right, int numSamples)
 {
     clearIfStereoChanged();
-    if (stereoOn)
+    if (plainFlows)
+    {
+        if (stereoOn)
+            plainStereoOnPath (left, right, numSamples);
+        else
+            plainDualTankPath (left, right, numSamples);
+    }
+    else if (stereoOn)
         processStereoOnPath (left, right, numSamples);
     else
         processDualTankPath (left, right, numSamples);
 }
 
 // Half A on the left input, half B on the right, one loop; two tap sets.
-void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numSamples)
+void ConcertHallReverb::plainStereoOnPath (float* left, float* right, int numSamples)
 {
     const Half a = halfA(), b = halfB();
     for (int i = 0; i < numSamples; ++i)
@@ -231,7 +370,7 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
 }
 
 // Each channel through a complete tank of its own; both outputs use the left tap set.
-void ConcertHallReverb::processDualTankPath (float* left, float* right, int numSamples)
+void ConcertHallReverb::plainDualTankPath (float* left, float* right, int numSamples)
 {
     const Half a = halfA(), b = halfB();
     for (int i = 0; i < numSamples; ++i)
@@ -266,7 +405,7 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
 }
 
 // The StereoOn flow on one channel (both halves fed the same input), left tap set.
-void ConcertHallReverb::monoFlow (float* samples, int numSamples)
+void ConcertHallReverb::plainMonoFlow (float* samples, int numSamples)
 {
     const Half a = halfA(), b = halfB();
     for (int i = 0; i < numSamples; ++i)
@@ -283,4 +422,142 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
         wetSmoother.processMono (wet);
         samples[i] = (float) (wet + dry);
     }
+}
+
+// The block flows: the plain flows above on local views of the blocks (see the header).
+void ConcertHallReverb::processDualTankPath (float* left, float* right, int numSamples)
+{
+    HalfStereo a (halfA()), b (halfB());
+    PoleStereo highpassA (inputHighpassA), highpassB (inputHighpassB);
+    const float target = reverbAmount, smoothing = reverbSmoothing;
+    float smoothed = reverbSmoothed;
+    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothed = target + (smoothed - target) * smoothing;
+        const float sweep0 = lfoA1.nextSmoothedValue();
+        const float sweep1 = lfoA2.nextSmoothedValue();
+        const float sweep2 = lfoB1.nextSmoothedValue();
+        const float sweep3 = lfoB2.nextSmoothedValue();
+        const __m128d d = _mm_set1_pd ((double) smoothed);
+
+        double dryL = left[i], dryR = right[i];
+        const __m128d dry = pairOf (dryL, dryR);
+        const __m128d outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
+        feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
+
+        const Line& b6 = b.position6;
+        const Line& b3 = b.position3;
+        const Line& a6 = a.position6;
+        const Line& b10 = b.position10;
+        const int p = b6.tap (tapA), q = b3.tap (tapB), r = a6.tap (tapC), s = b10.tap (tapD);
+        const __m128d wet = tapSum (pairOf (b6.left + p, b6.right + p), pairOf (b3.left + q, b3.right + q),
+                                    pairOf (a6.left + r, a6.right + r), pairOf (b10.left + s, b10.right + s));
+
+        double wetL = lane0 (wet), wetR = lane1 (wet);
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+
+    reverbSmoothed = smoothed;
+    a.storeTo (halfA());
+    b.storeTo (halfB());
+    highpassA.storeTo (inputHighpassA);
+    highpassB.storeTo (inputHighpassB);
+    feedbackLeft = lane0 (feedback);
+    feedbackRight = lane1 (feedback);
+}
+
+// Half A on the left input, half B on the right, one loop on the left memories; the
+// two tap sets fill the two lanes.
+void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numSamples)
+{
+    HalfMono a (halfA()), b (halfB());
+    PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
+    const float target = reverbAmount, smoothing = reverbSmoothing;
+    float smoothed = reverbSmoothed;
+    double feedback = feedbackLeft;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothed = target + (smoothed - target) * smoothing;
+        const float sweep0 = lfoA1.nextSmoothedValue();
+        const float sweep1 = lfoA2.nextSmoothedValue();
+        const float sweep2 = lfoB1.nextSmoothedValue();
+        const float sweep3 = lfoB2.nextSmoothedValue();
+        const double d = (double) smoothed;
+
+        double dryL = left[i], dryR = right[i];
+        const double outA = a.process (feedback, highpassA.highpass (dryL), sweep0, sweep1, d);
+        feedback = b.process (outA, highpassB.highpass (dryR), sweep2, sweep3, d);
+
+        const Line& a3 = a.position3;
+        const Line& a6 = a.position6;
+        const Line& b3 = b.position3;
+        const Line& b6 = b.position6;
+        const Line& b10 = b.position10;
+        const __m128d wet = tapSum (pairOf (b6.left + b6.tap (tapA), a6.left + a6.tap (tapE)),
+                                    pairOf (b3.left + b3.tap (tapB), a3.left + a3.tap (tapF)),
+                                    pairOf (a6.left + a6.tap (tapC), b6.left + b6.tap (tapG)),
+                                    pairOf (b10.left + b10.tap (tapD), b10.left + b10.tap (tapH)));
+
+        double wetL = lane0 (wet), wetR = lane1 (wet);
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+
+    reverbSmoothed = smoothed;
+    a.storeTo (halfA());
+    b.storeTo (halfB());
+    highpassA.storeTo (inputHighpassA);
+    highpassB.storeTo (inputHighpassB);
+    feedbackLeft = feedback;
+}
+
+void ConcertHallReverb::monoFlow (float* samples, int numSamples)
+{
+    if (plainFlows)
+    {
+        plainMonoFlow (samples, numSamples);
+        return;
+    }
+
+    HalfMono a (halfA()), b (halfB());
+    PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
+    const float target = reverbAmount, smoothing = reverbSmoothing;
+    float smoothed = reverbSmoothed;
+    double feedback = feedbackLeft;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smoothed = target + (smoothed - target) * smoothing;
+        const float sweep0 = lfoA1.nextSmoothedValue();
+        const float sweep1 = lfoA2.nextSmoothedValue();
+        const float sweep2 = lfoB1.nextSmoothedValue();
+        const float sweep3 = lfoB2.nextSmoothedValue();
+        const double d = (double) smoothed;
+
+        double dry = samples[i];
+        const double outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
+        feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
+
+        double wet = tapSum (b.position6.left[b.position6.tap (tapA)], b.position3.left[b.position3.tap (tapB)],
+                             a.position6.left[a.position6.tap (tapC)], b.position10.left[b.position10.tap (tapD)]);
+
+        drySmoother.processMono (dry);
+        wetSmoother.processMono (wet);
+        samples[i] = (float) (wet + dry);
+    }
+
+    reverbSmoothed = smoothed;
+    a.storeTo (halfA());
+    b.storeTo (halfB());
+    highpassA.storeTo (inputHighpassA);
+    highpassB.storeTo (inputHighpassB);
+    feedbackLeft = feedback;
 }

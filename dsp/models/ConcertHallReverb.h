@@ -38,6 +38,13 @@ public:
     double getFeedbackLeft() const noexcept { return feedbackLeft; }
     double getFeedbackRight() const noexcept { return feedbackRight; }
 
+    // The flows normally run on local copies of the blocks' write positions, buffer
+    // pointers, coefficients and filter states, the dual tank's two channels in one
+    // pair of doubles, and store the positions and states back once per call. The
+    // plain flows run every sample through the blocks' own process calls; they give
+    // the same samples and serve as the reference (tests).
+    void setPlainFlows (bool plain) noexcept { plainFlows = plain; }
+
 private:
     friend class ReverbModel<ConcertHallReverb, 7>;
     static constexpr bool clearsOnPrepare = true;
@@ -56,6 +63,9 @@ private:
 
     void processStereoOnPath (float* left, float* right, int numSamples);
     void processDualTankPath (float* left, float* right, int numSamples);
+    void plainStereoOnPath (float* left, float* right, int numSamples);
+    void plainDualTankPath (float* left, float* right, int numSamples);
+    void plainMonoFlow (float* samples, int numSamples);
 
     // The members of one half in chain order, for the per-sample code. Its process
     // calls are forced inline: each runs twice per sample, is too large for the
@@ -145,4 +155,5 @@ private:
     float reverbSmoothed = 0.0f;  // loop gain actually used, gliding toward reverbAmount
     double feedbackLeft = 0.0, feedbackRight = 0.0; // end of half B back to the head of half A
     int tapA = 0, tapB = 0, tapC = 0, tapD = 0, tapE = 0, tapF = 0, tapG = 0, tapH = 0;
+    bool plainFlows = false;
 };

@@ -1,8 +1,11 @@
 #include "RoomReverb.h"
+#include "BlockViews.h"
 #include "LengthHelpers.h"
 
 namespace
 {
+using namespace block_views;
+
 // Lengths and tap distances in samples at 44100 Hz; scaled by rate / 44100 and made prime.
 constexpr int diffuserLeftLengths[4] = { 156, 223, 332, 548 };
 constexpr int diffuserRightLengths[4] = { 186, 253, 302, 498 };
@@ -53,6 +56,69 @@ inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassF
     xR = lR + (hR - lR) * t;
     delay.processStereo (xL, xR);
 }
+
+// One tank stage of the block flows: modulated allpass, allpass, high-pass, tone
+// blend l + (h - l) t with the low-pass, delay line; the same operations as stageMono
+// and stageStereo.
+struct TankStageStereo
+{
+    ModLine modAllpass;
+    Line allpass, delay;
+    PoleStereo highpass, lowpass;
+    __m128d allpassG;
+
+    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
+        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (_mm_set1_pd ((double) a.coefficient)) {}
+
+    inline __m128d process (__m128d x, float m, __m128d t) noexcept
+    {
+        x = modAllpass.processStereo (x, m);
+        x = allpassStereo (allpass, x, allpassG);
+        const __m128d h = highpass.highpass (x);
+        const __m128d l = lowpass.lowpass (h);
+        return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
+    }
+
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    {
+        m.writeIndex = modAllpass.write;
+        a.writeIndex = allpass.write;
+        d.writeIndex = delay.write;
+        highpass.storeTo (h);
+        lowpass.storeTo (l);
+    }
+};
+
+struct TankStageMono
+{
+    ModLine modAllpass;
+    Line allpass, delay;
+    PoleMono highpass, lowpass;
+    double allpassG;
+
+    TankStageMono (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
+        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG ((double) a.coefficient) {}
+
+    inline double process (double x, float m, double t) noexcept
+    {
+        x = modAllpass.processMono (x, m);
+        x = allpassMono (allpass, x, allpassG);
+        const double h = highpass.highpass (x);
+        const double l = lowpass.lowpass (h);
+        return delayMono (delay, l + (h - l) * t);
+    }
+
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    {
+        m.writeIndex = modAllpass.write;
+        a.writeIndex = allpass.write;
+        d.writeIndex = delay.write;
+        highpass.storeTo (h);
+        lowpass.storeTo (l);
+    }
+};
+
+inline __m128d weighted (double w, __m128d x) noexcept { return _mm_mul_pd (_mm_set1_pd (w), x); }
 
 } // namespace
 
@@ -172,13 +238,20 @@ inline void RoomReverb::monoTank (double g, double odd, double even, const float
 void RoomReverb::stereoFlow (float* left, float* right, int numSamples)
 {
     clearIfStereoChanged();
-    if (stereoOn)
+    if (plainFlows)
+    {
+        if (stereoOn)
+            plainMonoToStereoPath (left, right, numSamples);
+        else
+            plainStereoPath (left, right, numSamples);
+    }
+    else if (stereoOn)
         processMonoToStereoPath (left, right, numSamples);
     else
         processStereoPath (left, right, numSamples);
 }
 
-void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
+void RoomReverb::plainStereoPath (float* left, float* right, int numSamples)
 {
     const double g = (double) reverbAmount;
     for (int i = 0; i < numSamples; ++i)
@@ -234,7 +307,7 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     }
 }
 
-void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamples)
+void RoomReverb::plainMonoToStereoPath (float* left, float* right, int numSamples)
 {
     const double g = (double) reverbAmount;
     for (int i = 0; i < numSamples; ++i)
@@ -272,7 +345,7 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     }
 }
 
-void RoomReverb::monoFlow (float* samples, int numSamples)
+void RoomReverb::plainMonoFlow (float* samples, int numSamples)
 {
     const double g = (double) reverbAmount;
     for (int i = 0; i < numSamples; ++i)
@@ -298,4 +371,262 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         wetSmoother.processMono (wet);
         samples[i] = (float) (wet + dry);
     }
+}
+
+// The block flows: the plain flows above with the blocks held in locals (see the
+// header). The pre-delay's own output is never used, so it is written only.
+void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
+{
+    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+
+    PoleStereo inHigh (inputHighpass), inLow (inputLowpass);
+    Line diffuser1 (diffuserLeft1), diffuser2 (diffuserLeft2), diffuser3 (diffuserLeft3), diffuser4 (diffuserLeft4);
+    const __m128d diffuserG1 = _mm_set1_pd ((double) diffuserLeft1.coefficient);
+    const __m128d diffuserG2 = _mm_set1_pd ((double) diffuserLeft2.coefficient);
+    const __m128d diffuserG3 = _mm_set1_pd ((double) diffuserLeft3.coefficient);
+    const __m128d diffuserG4 = _mm_set1_pd ((double) diffuserLeft4.coefficient);
+    Line pre (preDelay);
+    TankStageStereo stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    TankStageStereo stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    TankStageStereo stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    TankStageStereo stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+    const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
+    const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
+        const float m0 = modOsc1.nextSmoothedValue();
+        const float m1 = modOsc2.nextSmoothedValue();
+        const float m2 = modOsc3.nextSmoothedValue();
+        const float m3 = modOsc4.nextSmoothedValue();
+        const __m128d t = _mm_set1_pd ((double) tone);
+
+        double dryL = left[i], dryR = right[i];
+        __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
+        x = allpassStereo (diffuser1, x, diffuserG1);
+        x = allpassStereo (diffuser2, x, diffuserG2);
+        storePair (pre.left + pre.write, pre.right + pre.write, x);
+        pre.advance();
+        x = allpassStereo (diffuser3, x, diffuserG3);
+        const __m128d d = allpassStereo (diffuser4, x, diffuserG4);
+
+        __m128d y = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), d), m0, t);
+        y = stage2.process (_mm_add_pd (_mm_mul_pd (g, y), d), m1, t);
+        y = stage3.process (_mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
+        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
+
+        __m128d sum = weighted (tapWeights[0], pairOf (pre.left + pre.tap (early0), pre.right + pre.tap (early0)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.left + pre.tap (early1), pre.right + pre.tap (early1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.left + pre.tap (early2), pre.right + pre.tap (early2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.left + pre.tap (early3), pre.right + pre.tap (early3))));
+        const Line& l1 = stage1.delay;
+        const Line& l2 = stage2.delay;
+        const Line& l3 = stage3.delay;
+        const Line& l4 = stage4.delay;
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (l1.left + l1.tap (tank0), l1.right + l1.tap (tank0))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (l2.left + l2.tap (tank1), l2.right + l2.tap (tank1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (l3.left + l3.tap (tank2), l3.right + l3.tap (tank2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (l4.left + l4.tap (tank3), l4.right + l4.tap (tank3))));
+        const __m128d wet = weighted (wetScale, sum);
+
+        double wetL = lane0 (wet), wetR = lane1 (wet);
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+
+    toneCurrent = tone;
+    inHigh.storeTo (inputHighpass);
+    inLow.storeTo (inputLowpass);
+    diffuserLeft1.writeIndex = diffuser1.write;
+    diffuserLeft2.writeIndex = diffuser2.write;
+    diffuserLeft3.writeIndex = diffuser3.write;
+    diffuserLeft4.writeIndex = diffuser4.write;
+    preDelay.writeIndex = pre.write;
+    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    feedbackLeft = lane0 (feedback);
+    feedbackRight = lane1 (feedback);
+}
+
+// The left diffuser chain runs in lane 0 and the right one in lane 1; the mono tank
+// and the pre-delay use left buffers only, the two tap sets fill the two lanes.
+void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamples)
+{
+    const double g = (double) reverbAmount;
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+
+    PoleStereo inHigh (inputHighpass), inLow (inputLowpass);
+    Line dl1 (diffuserLeft1), dl2 (diffuserLeft2), dl3 (diffuserLeft3), dl4 (diffuserLeft4);
+    Line dr1 (diffuserRight1), dr2 (diffuserRight2), dr3 (diffuserRight3), dr4 (diffuserRight4);
+    const __m128d diffuserG1 = pairOf ((double) diffuserLeft1.coefficient, (double) diffuserRight1.coefficient);
+    const __m128d diffuserG2 = pairOf ((double) diffuserLeft2.coefficient, (double) diffuserRight2.coefficient);
+    const __m128d diffuserG3 = pairOf ((double) diffuserLeft3.coefficient, (double) diffuserRight3.coefficient);
+    const __m128d diffuserG4 = pairOf ((double) diffuserLeft4.coefficient, (double) diffuserRight4.coefficient);
+    Line pre (preDelay);
+    TankStageMono stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    TankStageMono stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    TankStageMono stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    TankStageMono stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    double feedback = feedbackLeft;
+    const int earlyL0 = earlyTapsLeft[0], earlyL1 = earlyTapsLeft[1], earlyL2 = earlyTapsLeft[2], earlyL3 = earlyTapsLeft[3];
+    const int earlyR0 = earlyTapsRight[0], earlyR1 = earlyTapsRight[1], earlyR2 = earlyTapsRight[2], earlyR3 = earlyTapsRight[3];
+    const int tankL0 = tankTapsLeft[0], tankL1 = tankTapsLeft[1], tankL2 = tankTapsLeft[2], tankL3 = tankTapsLeft[3];
+    const int tankR0 = tankTapsRight[0], tankR1 = tankTapsRight[1], tankR2 = tankTapsRight[2], tankR3 = tankTapsRight[3];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
+        const float m0 = modOsc1.nextSmoothedValue();
+        const float m1 = modOsc2.nextSmoothedValue();
+        const float m2 = modOsc3.nextSmoothedValue();
+        const float m3 = modOsc4.nextSmoothedValue();
+        const double t = (double) tone;
+
+        double dryL = left[i], dryR = right[i];
+        const double s = ((double) right[i] + (double) left[i]) * 0.5;
+        __m128d x = inLow.lowpass (inHigh.highpass (_mm_set1_pd (s)));
+        x = allpassPair (dl1.left + dl1.write, dr1.left + dr1.write, x, diffuserG1);
+        dl1.advance();
+        dr1.advance();
+        x = allpassPair (dl2.left + dl2.write, dr2.left + dr2.write, x, diffuserG2);
+        dl2.advance();
+        dr2.advance();
+        _mm_storel_pd (pre.left + pre.write, x);
+        pre.advance();
+        x = allpassPair (dl3.left + dl3.write, dr3.left + dr3.write, x, diffuserG3);
+        dl3.advance();
+        dr3.advance();
+        x = allpassPair (dl4.left + dl4.write, dr4.left + dr4.write, x, diffuserG4);
+        dl4.advance();
+        dr4.advance();
+        const double dL = lane0 (x), dR = lane1 (x);
+
+        double y = stage1.process (g * feedback + dL, m0, t);
+        y = stage2.process (g * y + dR, m1, t);
+        y = stage3.process (g * y + dL, m2, t);
+        feedback = stage4.process (g * y + dR, m3, t);
+
+        const double* p = pre.left;
+        const double* a1 = stage1.delay.left;
+        const double* a2 = stage2.delay.left;
+        const double* a3 = stage3.delay.left;
+        const double* a4 = stage4.delay.left;
+        __m128d sum = weighted (tapWeights[0], pairOf (p + pre.tap (earlyL0), p + pre.tap (earlyR0)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (p + pre.tap (earlyL1), p + pre.tap (earlyR1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (p + pre.tap (earlyL2), p + pre.tap (earlyR2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (p + pre.tap (earlyL3), p + pre.tap (earlyR3))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1 + stage1.delay.tap (tankL0), a1 + stage1.delay.tap (tankR0))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2 + stage2.delay.tap (tankL1), a2 + stage2.delay.tap (tankR1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3 + stage3.delay.tap (tankL2), a3 + stage3.delay.tap (tankR2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4 + stage4.delay.tap (tankL3), a4 + stage4.delay.tap (tankR3))));
+        const __m128d wet = weighted (wetScale, sum);
+
+        double wetL = lane0 (wet), wetR = lane1 (wet);
+        drySmoother.processStereo (dryL, dryR);
+        wetSmoother.processStereo (wetL, wetR);
+        left[i] = (float) (wetL + dryL);
+        right[i] = (float) (wetR + dryR);
+    }
+
+    toneCurrent = tone;
+    inHigh.storeTo (inputHighpass);
+    inLow.storeTo (inputLowpass);
+    diffuserLeft1.writeIndex = dl1.write;
+    diffuserLeft2.writeIndex = dl2.write;
+    diffuserLeft3.writeIndex = dl3.write;
+    diffuserLeft4.writeIndex = dl4.write;
+    diffuserRight1.writeIndex = dr1.write;
+    diffuserRight2.writeIndex = dr2.write;
+    diffuserRight3.writeIndex = dr3.write;
+    diffuserRight4.writeIndex = dr4.write;
+    preDelay.writeIndex = pre.write;
+    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    feedbackLeft = feedback;
+}
+
+void RoomReverb::monoFlow (float* samples, int numSamples)
+{
+    if (plainFlows)
+    {
+        plainMonoFlow (samples, numSamples);
+        return;
+    }
+
+    const double g = (double) reverbAmount;
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+
+    PoleMono inHigh (inputHighpass), inLow (inputLowpass);
+    Line diffuser1 (diffuserLeft1), diffuser2 (diffuserLeft2), diffuser3 (diffuserLeft3), diffuser4 (diffuserLeft4);
+    const double diffuserG1 = (double) diffuserLeft1.coefficient, diffuserG2 = (double) diffuserLeft2.coefficient;
+    const double diffuserG3 = (double) diffuserLeft3.coefficient, diffuserG4 = (double) diffuserLeft4.coefficient;
+    Line pre (preDelay);
+    TankStageMono stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    TankStageMono stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    TankStageMono stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    TankStageMono stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    double feedback = feedbackLeft;
+    const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
+    const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
+        const float m0 = modOsc1.nextSmoothedValue();
+        const float m1 = modOsc2.nextSmoothedValue();
+        const float m2 = modOsc3.nextSmoothedValue();
+        const float m3 = modOsc4.nextSmoothedValue();
+        const double t = (double) tone;
+
+        double dry = samples[i];
+        double x = inLow.lowpass (inHigh.highpass (dry));
+        x = allpassMono (diffuser1, x, diffuserG1);
+        x = allpassMono (diffuser2, x, diffuserG2);
+        pre.left[pre.write] = x;
+        pre.advance();
+        x = allpassMono (diffuser3, x, diffuserG3);
+        const double d = allpassMono (diffuser4, x, diffuserG4);
+
+        double y = stage1.process (g * feedback + d, m0, t);
+        y = stage2.process (g * y + d, m1, t);
+        y = stage3.process (g * y + d, m2, t);
+        feedback = stage4.process (g * y + d, m3, t);
+
+        double wet = wetScale
+                     * (tapWeights[0] * pre.left[pre.tap (early0)] + tapWeights[1] * pre.left[pre.tap (early1)]
+                        + tapWeights[2] * pre.left[pre.tap (early2)] + tapWeights[3] * pre.left[pre.tap (early3)]
+                        + tapWeights[0] * stage1.delay.left[stage1.delay.tap (tank0)]
+                        + tapWeights[1] * stage2.delay.left[stage2.delay.tap (tank1)]
+                        + tapWeights[2] * stage3.delay.left[stage3.delay.tap (tank2)]
+                        + tapWeights[3] * stage4.delay.left[stage4.delay.tap (tank3)]);
+        drySmoother.processMono (dry);
+        wetSmoother.processMono (wet);
+        samples[i] = (float) (wet + dry);
+    }
+
+    toneCurrent = tone;
+    inHigh.storeTo (inputHighpass);
+    inLow.storeTo (inputLowpass);
+    diffuserLeft1.writeIndex = diffuser1.write;
+    diffuserLeft2.writeIndex = diffuser2.write;
+    diffuserLeft3.writeIndex = diffuser3.write;
+    diffuserLeft4.writeIndex = diffuser4.write;
+    preDelay.writeIndex = pre.write;
+    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
+    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
+    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
+    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    feedbackLeft = feedback;
 }

@@ -28,6 +28,16 @@ public:
     };
     Lengths getLengths() const noexcept;
     float getToneCurrent() const noexcept { return toneCurrent; }
+    double getFeedbackLeft() const noexcept { return feedbackLeft; }
+    double getFeedbackRight() const noexcept { return feedbackRight; }
+
+    // The flows normally run on local copies of the blocks' write positions, buffer
+    // pointers, coefficients and filter states, with both channels in one pair of
+    // doubles, and store the positions and states back once per call. The plain flows
+    // run every sample through the blocks' own process calls; they give the same
+    // samples and serve as the reference (tests). The block flows leave the blocks'
+    // delayed, lastOutput and readPosition fields as they were: nothing reads them here.
+    void setPlainFlows (bool plain) noexcept { plainFlows = plain; }
 
 private:
     friend class ReverbModel<RoomReverb>;
@@ -43,6 +53,9 @@ private:
 
     void processStereoPath (float* left, float* right, int numSamples);
     void processMonoToStereoPath (float* left, float* right, int numSamples);
+    void plainStereoPath (float* left, float* right, int numSamples);
+    void plainMonoToStereoPath (float* left, float* right, int numSamples);
+    void plainMonoFlow (float* samples, int numSamples);
 
     template <class F>
     void forEachBlock (F&& f)
@@ -88,4 +101,5 @@ private:
     int tankTapsLeft[4] {}, tankTapsRight[4] {}, earlyTapsLeft[4] {}, earlyTapsRight[4] {};
     int modulationDepth = 40;
     double feedbackLeft = 0.0, feedbackRight = 0.0;
+    bool plainFlows = false;
 };

@@ -3,6 +3,8 @@
 #include "ModelTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace model_tests;
@@ -327,6 +329,84 @@ TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
             EXPECT_EQ (results[k].right, results[0].right) << flow << " " << k;
         }
     }
+
+    // The block flows give exactly the samples of the plain per-sample flows: every
+    // layout, both StereoOn settings, blocks of changing size, parameters moving
+    // between blocks (Reverb, Tone, both levels, a bypass and back, a StereoOn toggle).
+    // The output is single precision and hides a last-bit difference in the double
+    // loop, so its feedback values after every block must match bit for bit too.
+    struct Run
+    {
+        Rendered out;
+        std::vector<double> loop;
+        std::vector<float> gain;
+    };
+    const int length = 48000 * 4;
+    const auto a = noise (length, 17);
+    const auto b = noise (length, 18);
+    const auto render = [&] (bool plain, int inputs, bool stereo)
+    {
+        ConcertHallReverb hall;
+        hall.setPlainFlows (plain);
+        hall.setNumInputChannels (inputs);
+        Settings s;
+        s.reverb = 0.7f;
+        s.tone = 0.4f;
+        s.wet = 0.5f;
+        s.dry = 0.5f;
+        s.stereo = stereo;
+        configure (hall, s);
+        Run run { { a, b }, {}, {} };
+        juce::Random sizes (19);
+        for (int start = 0, change = 0; start < length; ++change)
+        {
+            const int n = std::min (1 + sizes.nextInt (900), length - start);
+            if (change % 7 == 3)
+            {
+                hall.setParameter (reverbIndex, sizes.nextFloat());
+                hall.setParameter (toneIndex, sizes.nextFloat());
+                hall.parameterChanged (toneIndex);
+            }
+            if (change % 11 == 5)
+            {
+                hall.setParameter (dryIndex, sizes.nextFloat());
+                hall.parameterChanged (dryIndex);
+                hall.setParameter (wetIndex, sizes.nextFloat());
+                hall.parameterChanged (wetIndex);
+            }
+            if (change == 40 || change == 44)
+            {
+                hall.setParameter (bypass, change == 40 ? 0.0f : 1.0f);
+                hall.parameterChanged (bypass);
+            }
+            if (change == 70)
+                hall.setParameter (stereoOnIndex, stereo ? 0.0f : 1.0f);
+            if (change == 90)
+                hall.setParameter (stereoOnIndex, stereo ? 1.0f : 0.0f);
+            hall.process (run.out.left.data() + start, run.out.right.data() + start, n);
+            run.loop.push_back (hall.getFeedbackLeft());
+            run.loop.push_back (hall.getFeedbackRight());
+            run.gain.push_back (hall.getReverbSmoothed());
+            start += n;
+        }
+        return run;
+    };
+    for (int inputs : { 1, 2 })
+        for (bool stereo : { false, true })
+        {
+            const auto reference = render (true, inputs, stereo);
+            const auto blocks = render (false, inputs, stereo);
+            const auto what = std::to_string (inputs) + " inputs, StereoOn " + std::to_string (stereo);
+            ASSERT_EQ (blocks.loop.size(), reference.loop.size());
+            EXPECT_EQ (std::memcmp (blocks.loop.data(), reference.loop.data(), sizeof (double) * reference.loop.size()), 0) << what;
+            EXPECT_EQ (blocks.gain, reference.gain) << what;
+            EXPECT_EQ (std::memcmp (blocks.out.left.data(), reference.out.left.data(), sizeof (float) * (size_t) length), 0) << what;
+            EXPECT_EQ (std::memcmp (blocks.out.right.data(), reference.out.right.data(), sizeof (float) * (size_t) length), 0) << what;
+            double energy = 0.0;
+            for (float v : blocks.out.right)
+                energy += (double) v * v;
+            EXPECT_GT (energy, 1.0) << what;
+        }
 }
 
 TEST (ConcertHallReverb, LevelsOfOneHalfAreUnityGains)

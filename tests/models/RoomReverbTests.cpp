@@ -3,6 +3,7 @@
 #include "ModelTestSupport.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace model_tests;
@@ -207,6 +208,82 @@ TEST (RoomReverb, BlockSizeDoesNotChangeTheOutput)
             EXPECT_EQ (results[k].right, results[0].right) << stereoOn << " " << k;
         }
     }
+
+    // The block flows give exactly the samples of the plain per-sample flows: every
+    // layout, both StereoOn settings, blocks of changing size, parameters moving
+    // between blocks (Reverb, Tone, both levels, a bypass and back, a StereoOn toggle).
+    // The output is single precision and hides a last-bit difference in the double
+    // tank, so the loop's feedback values after every block must match bit for bit too.
+    struct Run
+    {
+        Rendered out;
+        std::vector<double> loop;
+        std::vector<float> tone;
+    };
+    const int length = 48000 * 4;
+    const auto a = noise (length, 8);
+    const auto b = noise (length, 9);
+    const auto render = [&] (bool plain, int inputs, bool stereoOn)
+    {
+        RoomReverb room;
+        room.setPlainFlows (plain);
+        room.setNumInputChannels (inputs);
+        configure (room, 48000.0f, 0.6f, 0.4f, 0.5f, 0.5f, stereoOn);
+        Run run { { a, b }, {}, {} };
+        Rendered& out = run.out;
+        juce::Random sizes (11);
+        for (int start = 0, change = 0; start < length; ++change)
+        {
+            const int n = std::min (1 + sizes.nextInt (900), length - start);
+            if (change % 7 == 3)
+            {
+                room.setParameter (2, sizes.nextFloat());
+                room.setParameter (3, sizes.nextFloat());
+            }
+            if (change % 11 == 5)
+            {
+                room.setParameter (4, sizes.nextFloat());
+                room.parameterChanged (4);
+                room.setParameter (5, sizes.nextFloat());
+                room.parameterChanged (5);
+            }
+            if (change == 40 || change == 44)
+            {
+                room.setParameter (0, change == 40 ? 0.0f : 1.0f);
+                room.parameterChanged (0);
+            }
+            if (change == 70)
+                room.setParameter (1, stereoOn ? 0.0f : 1.0f);
+            if (change == 90)
+                room.setParameter (1, stereoOn ? 1.0f : 0.0f);
+            room.process (out.left.data() + start, out.right.data() + start, n);
+            run.loop.push_back (room.getFeedbackLeft());
+            run.loop.push_back (room.getFeedbackRight());
+            run.tone.push_back (room.getToneCurrent());
+            start += n;
+        }
+        return run;
+    };
+    for (int inputs : { 1, 2 })
+        for (bool stereoOn : { false, true })
+        {
+            const auto plainRun = render (true, inputs, stereoOn);
+            const auto blockRun = render (false, inputs, stereoOn);
+            const auto& reference = plainRun.out;
+            const auto& blocks = blockRun.out;
+            ASSERT_EQ (blockRun.loop.size(), plainRun.loop.size());
+            EXPECT_EQ (std::memcmp (blockRun.loop.data(), plainRun.loop.data(), sizeof (double) * plainRun.loop.size()), 0)
+                << inputs << " inputs, StereoOn " << stereoOn;
+            EXPECT_EQ (blockRun.tone, plainRun.tone) << inputs << " inputs, StereoOn " << stereoOn;
+            EXPECT_EQ (std::memcmp (blocks.left.data(), reference.left.data(), sizeof (float) * (size_t) length), 0)
+                << inputs << " inputs, StereoOn " << stereoOn;
+            EXPECT_EQ (std::memcmp (blocks.right.data(), reference.right.data(), sizeof (float) * (size_t) length), 0)
+                << inputs << " inputs, StereoOn " << stereoOn;
+            double energy = 0.0;
+            for (float x : blocks.right)
+                energy += (double) x * x;
+            EXPECT_GT (energy, 1.0) << inputs << " inputs, StereoOn " << stereoOn;
+        }
 }
 
 TEST (RoomReverb, MonoAndMonoToStereoFlowsRingAndStayFinite)

@@ -1,0 +1,195 @@
+// Local views of the delay and allpass blocks and the one-poles for block-wise
+// flows: a model copies buffer pointers, lengths, write positions, coefficients and
+// filter states into these for one processing call and stores the positions and
+// states back at its end. Two channels travel as one pair of doubles (SSE2, lane 0
+// left, lane 1 right); every packed operation is the same double operation per lane,
+// in the order of the blocks' own process calls, so the results are bit for bit
+// those of the blocks. The blocks' delayed, lastOutput and readPosition fields are
+// not maintained. Audio thread; no allocation.
+#pragma once
+
+#include "DelayLineS.h"
+#include "DelayingAllpassFilterS.h"
+#include "ModDelayingAllpassFilterS.h"
+#include "OnePole.h"
+#include <cmath>
+#include <emmintrin.h>
+
+namespace block_views
+{
+// A delay line or allpass: buffer pointers, length and write position.
+struct Line
+{
+    double* left;
+    double* right;
+    int length;
+    int write;
+
+    template <class Block>
+    explicit Line (Block& b) noexcept : left (b.bufferLeft.get()), right (b.bufferRight.get()), length (b.length), write (b.writeIndex) {}
+
+    inline void advance() noexcept
+    {
+        if (++write >= length)
+            write = 0;
+    }
+
+    inline int tap (int d) const noexcept
+    {
+        const int index = write - d;
+        return index < 0 ? index + length : index;
+    }
+};
+
+inline __m128d pairOf (const double* a, const double* b) noexcept { return _mm_loadh_pd (_mm_load_sd (a), b); }
+inline __m128d pairOf (double a, double b) noexcept { return _mm_set_pd (b, a); }
+inline double lane0 (__m128d v) noexcept { return _mm_cvtsd_f64 (v); }
+inline double lane1 (__m128d v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+
+inline void storePair (double* a, double* b, __m128d v) noexcept
+{
+    _mm_storel_pd (a, v);
+    _mm_storeh_pd (b, v);
+}
+
+// DelayLineS on both channels of one line.
+inline __m128d delayStereo (Line& l, __m128d x) noexcept
+{
+    const __m128d out = pairOf (l.left + l.write, l.right + l.write);
+    storePair (l.left + l.write, l.right + l.write, x);
+    l.advance();
+    return out;
+}
+
+inline double delayMono (Line& l, double x) noexcept
+{
+    const double out = l.left[l.write];
+    l.left[l.write] = x;
+    l.advance();
+    return out;
+}
+
+// DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
+// both channels of one line, or the left buffers of two lines (a, b).
+inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
+{
+    const __m128d d = pairOf (a, b);
+    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    storePair (a, b, w);
+    return _mm_add_pd (_mm_mul_pd (g, w), d);
+}
+
+inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
+{
+    const __m128d y = allpassPair (l.left + l.write, l.right + l.write, x, g);
+    l.advance();
+    return y;
+}
+
+inline double allpassMono (Line& l, double x, double g) noexcept
+{
+    const double d = l.left[l.write];
+    const double w = x - g * d;
+    l.left[l.write] = w;
+    l.advance();
+    return g * w + d;
+}
+
+// ModDelayingAllpassFilterS with its read position math in single precision.
+struct ModLine : Line
+{
+    float lengthAsFloat, depthAsFloat;
+    double g;
+
+    explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
+        : Line (b), lengthAsFloat ((float) b.length), depthAsFloat ((float) b.depth), g ((double) b.coefficient) {}
+
+    struct ReadPoint
+    {
+        int index, next;
+        double fraction;
+    };
+
+    inline ReadPoint readPoint (float m) const noexcept
+    {
+        if (m > 1.0f)
+            m = 1.0f;
+        if (m < 0.0f)
+            m = 0.0f;
+        float p = (float) write - depthAsFloat * m;
+        if (p < 0.0f)
+            p += lengthAsFloat;
+        if (! (p >= 0.0f && p < lengthAsFloat))
+            p = std::fmod (p, lengthAsFloat);
+        const int i = (int) p;
+        int next = i + 1;
+        if (next >= length)
+            next = 0;
+        return { i, next, (double) (p - (float) i) };
+    }
+
+    inline __m128d processStereo (__m128d x, float m) noexcept
+    {
+        const ReadPoint r = readPoint (m);
+        const __m128d f = _mm_set1_pd (r.fraction);
+        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
+        const __m128d gv = _mm_set1_pd (g);
+        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairOf (left + r.index, right + r.index)),
+                                      _mm_mul_pd (f, pairOf (left + r.next, right + r.next)));
+        const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
+        storePair (left + write, right + write, w);
+        advance();
+        return _mm_add_pd (_mm_mul_pd (gv, w), d);
+    }
+
+    inline double processMono (double x, float m) noexcept
+    {
+        const ReadPoint r = readPoint (m);
+        const double d = (1.0 - r.fraction) * left[r.index] + r.fraction * left[r.next];
+        const double w = x - g * d;
+        left[write] = w;
+        advance();
+        return g * w + d;
+    }
+};
+
+// OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.
+struct PoleStereo
+{
+    __m128d a0, b1, state;
+
+    explicit PoleStereo (const OnePoleV2& f) noexcept
+        : a0 (_mm_set1_pd (f.a0)), b1 (_mm_set1_pd (f.b1)), state (pairOf (f.stateLeft, f.stateRight)) {}
+
+    inline __m128d lowpass (__m128d x) noexcept
+    {
+        state = _mm_sub_pd (_mm_mul_pd (a0, x), _mm_mul_pd (b1, state));
+        return state;
+    }
+
+    inline __m128d highpass (__m128d x) noexcept { return _mm_sub_pd (x, lowpass (x)); }
+
+    void storeTo (OnePoleV2& f) const noexcept
+    {
+        f.stateLeft = lane0 (state);
+        f.stateRight = lane1 (state);
+    }
+};
+
+struct PoleMono
+{
+    double a0, b1, state;
+
+    explicit PoleMono (const OnePoleV2& f) noexcept : a0 (f.a0), b1 (f.b1), state (f.stateLeft) {}
+
+    inline double lowpass (double x) noexcept
+    {
+        state = a0 * x - b1 * state;
+        return state;
+    }
+
+    inline double highpass (double x) noexcept { return x - lowpass (x); }
+
+    void storeTo (OnePoleV2& f) const noexcept { f.stateLeft = state; }
+};
+} // namespace block_views
