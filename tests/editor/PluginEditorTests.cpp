@@ -53,10 +53,14 @@ protected:
         ASSERT_TRUE (file.replaceWithText (source.createPatch (true)->toString()));
     }
 
-    Editor& open()
+    // The tests tick the editor by hand: its own 20 ms timer is stopped, so a tick never
+    // lands in the middle of a test however slow the build is.
+    Editor& open (bool ownTimer = false)
     {
         editor = std::make_unique<Editor> (processor);
         editor->openExternally = [this] (const juce::String& target, bool web) { opened.push_back ({ target, web }); };
+        if (! ownTimer)
+            editor->stopTimer();
         return *editor;
     }
 
@@ -74,7 +78,7 @@ protected:
 
 TEST_F (PluginEditorTest, PanelHoldsItsChildrenInStackingOrderWithTheirBounds)
 {
-    auto& e = open();
+    auto& e = open (true);
     EXPECT_EQ (e.getWidth(), 325);
     EXPECT_EQ (e.getHeight(), 454);
     EXPECT_FALSE (e.isResizable());
