@@ -57,6 +57,10 @@ protected:
     {
         editor = std::make_unique<Editor> (processor);
         editor->openExternally = [this] (const juce::String& target, bool web) { opened.push_back ({ target, web }); };
+        // The window's own timer ticks every 20 ms; here the ticks come from tick() only,
+        // so that none lands between a step and its check.
+        timerIntervalAtOpen = editor->isTimerRunning() ? editor->getTimerInterval() : 0;
+        editor->stopTimer();
         return *editor;
     }
 
@@ -68,6 +72,7 @@ protected:
 
     Processor processor;
     std::unique_ptr<Editor> editor;
+    int timerIntervalAtOpen = 0;
     std::vector<std::pair<juce::String, bool>> opened;
 };
 } // namespace
@@ -78,8 +83,7 @@ TEST_F (PluginEditorTest, PanelHoldsItsChildrenInStackingOrderWithTheirBounds)
     EXPECT_EQ (e.getWidth(), 325);
     EXPECT_EQ (e.getHeight(), 454);
     EXPECT_FALSE (e.isResizable());
-    EXPECT_TRUE (e.isTimerRunning());
-    EXPECT_EQ (e.getTimerInterval(), 20);
+    EXPECT_EQ (timerIntervalAtOpen, 20);
 
     struct Row { const char* name; juce::Rectangle<int> bounds; bool visible; };
     const Row rows[] = {
