@@ -18,7 +18,7 @@ juce::Image buttonImage (int kind)
 
 void enter (juce::Component& dialog, bool restoreParentModal)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     auto* parent = dialog.getParentComponent();
     if (restoreParentModal && parent != nullptr && parent->isCurrentlyModal (false))
         parent->exitModalState (1);
@@ -29,7 +29,7 @@ void enter (juce::Component& dialog, bool restoreParentModal)
 
 void leave (juce::Component& dialog, bool restoreParentModal)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     dialog.exitModalState (1);
 
     auto* parent = dialog.getParentComponent();

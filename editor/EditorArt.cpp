@@ -3,7 +3,9 @@
 
 namespace EditorArt
 {
-juce::Image get (Id id)
+namespace
+{
+juce::Image decode (Id id)
 {
     const juce::String fileName (info (id).fileName);
     for (int i = 0; i < AmbrelImages::namedResourceListSize; ++i)
@@ -14,8 +16,23 @@ juce::Image get (Id id)
 
         int size = 0;
         if (const char* data = AmbrelImages::getNamedResource (resource, size))
-            return juce::ImageCache::getFromMemory (data, size);
+            return juce::ImageFileFormat::loadFrom (data, (size_t) size);
     }
     return {};
+}
+} // namespace
+
+juce::Image DecodedImages::get (Id id)
+{
+    auto& image = decoded[static_cast<std::size_t> (id)];
+    if (! image.isValid())
+        image = decode (id);
+    return image;
+}
+
+juce::Image get (Id id)
+{
+    const juce::SharedResourcePointer<DecodedImages> shared;
+    return shared->get (id);
 }
 } // namespace EditorArt

@@ -87,7 +87,21 @@ static_assert (tableIsConsistent(), "entries in Id order; every strip holds whol
 
 constexpr const ImageInfo& info (Id id) { return images[static_cast<std::size_t> (id)]; }
 
-// The embedded image, decoded once through the framework's image cache. An invalid
+// The embedded images, each decoded on first use and kept while any DecodedImages
+// object lives: every plug-in window holds one, so open windows share one decoding,
+// freed with the last window. (Not the framework's image cache: that is freed at
+// framework shutdown, which plug-in wrappers start on the host's thread while the
+// cache's timer runs on the framework's message thread.)
+class DecodedImages
+{
+public:
+    juce::Image get (Id id);
+
+private:
+    std::array<juce::Image, images.size()> decoded;
+};
+
+// The embedded image, decoded once while a DecodedImages object lives. An invalid
 // image when it is missing or does not decode (controls then draw nothing).
 // Message thread only.
 juce::Image get (Id id);

@@ -55,7 +55,7 @@ void HalvikAlertComponent::setRestoreParentModal (bool shouldRestore)
 
 void HalvikAlertComponent::show (int numButtons, int newIconKind)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (numButtons != 1 && numButtons != 2)
         return;
 

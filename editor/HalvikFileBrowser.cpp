@@ -97,7 +97,7 @@ void HalvikFileBrowser::setRestoreParentModal (bool shouldRestore)
 
 void HalvikFileBrowser::show()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     DialogOverlay::enter (*this, restoreParentModal);
 
     fileList.clear();
@@ -119,7 +119,7 @@ void HalvikFileBrowser::show()
 
 void HalvikFileBrowser::hide()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     stopTimer();
     DialogOverlay::leave (*this, restoreParentModal);
 }

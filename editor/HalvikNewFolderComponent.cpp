@@ -59,7 +59,7 @@ void HalvikNewFolderComponent::setRestoreParentModal (bool shouldRestore)
 
 void HalvikNewFolderComponent::show()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     DialogOverlay::enter (*this, restoreParentModal);
     textEditor_->clear();
     setVisible (true);
@@ -69,7 +69,7 @@ void HalvikNewFolderComponent::show()
 
 void HalvikNewFolderComponent::hide()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     stopTimer();
     DialogOverlay::leave (*this, restoreParentModal);
 }
@@ -122,7 +122,7 @@ void HalvikNewFolderComponent::showAlert (const juce::String& message)
 
 void HalvikNewFolderComponent::createFolder()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     // Drops the characters file names may not hold and shortens names over 128 characters.
     const auto name = juce::File::createLegalFileName (textEditor_->getText());
     if (name.isEmpty() || fileBrowser == nullptr)

@@ -69,7 +69,7 @@ juce::String HalvikOptionMenuTree::relativeToRoot (const juce::String& fullPath)
 //==============================================================================
 bool HalvikOptionMenuTree::rebuild()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     itemPaths.clearQuick();
     itemNames.clearQuick();
     menus.clear();
@@ -172,13 +172,13 @@ bool HalvikOptionMenuTree::showCurrentPath (const juce::String& relativePath)
 
 void HalvikOptionMenuTree::setCurrentPath (const juce::String& relativePath)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     showCurrentPath (relativePath);
 }
 
 void HalvikOptionMenuTree::selectItem (int itemId)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (itemId < 1 || itemId > nextItemId - 1 || itemPaths[0].isEmpty())
         return;
 
@@ -200,7 +200,7 @@ void HalvikOptionMenuTree::selectPrevious()
 //==============================================================================
 void HalvikOptionMenuTree::mouseDown (const juce::MouseEvent&)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     rebuild();
     const auto* root = getRootMenu();
     if (root == nullptr)
@@ -217,7 +217,7 @@ void HalvikOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
 void HalvikOptionMenuTree::menuItemChosen (int result)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (result <= 0 || result > itemPaths.size())
         return;
 

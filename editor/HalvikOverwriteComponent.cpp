@@ -20,7 +20,7 @@ void HalvikOverwriteComponent::setTargetPath (const juce::String& path)
 
 void HalvikOverwriteComponent::okClicked()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (presetMenu != nullptr && processor != nullptr)
     {
         presetMenu->savePreset (processor, targetPath);

@@ -63,7 +63,7 @@ void HalvikPresetBrowser::okClicked()
 
 void HalvikPresetBrowser::save()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (presetMenu == nullptr || processor == nullptr)
         return;
 

@@ -19,7 +19,7 @@ void HalvikPresetMenu::setModified (bool isModified) { modified = isModified; }
 
 void HalvikPresetMenu::setCurrentPath (const juce::String& relativePath)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (showCurrentPath (relativePath))
     {
         modified = false;
@@ -49,7 +49,7 @@ void HalvikPresetMenu::menuItemChosen (int result)
 
 void HalvikPresetMenu::markModified()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (modified)
         return;
     setText (getText() + modifiedMarker, juce::dontSendNotification);
@@ -63,7 +63,7 @@ juce::File HalvikPresetMenu::resolve (const juce::String& path) const
 
 void HalvikPresetMenu::checkModified (AmbrelHX2710AudioProcessor* processor)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (processor == nullptr || getCurrentPath().isEmpty() || getRootFile() == juce::File())
         return;
 
@@ -77,7 +77,7 @@ void HalvikPresetMenu::checkModified (AmbrelHX2710AudioProcessor* processor)
 
 int HalvikPresetMenu::loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (processor == nullptr || path.isEmpty())
         return 0;
 
@@ -94,7 +94,7 @@ int HalvikPresetMenu::loadPreset (AmbrelHX2710AudioProcessor* processor, const j
 
 bool HalvikPresetMenu::savePreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto root = getRootFile();
     if (processor == nullptr || root == juce::File())
         return false;

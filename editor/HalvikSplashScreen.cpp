@@ -33,7 +33,7 @@ juce::String HalvikSplashScreen::getVersionText() const
 
 void HalvikSplashScreen::show()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (! isCurrentlyModal (false))
         enterModalState (true);
     setVisible (true);
@@ -41,7 +41,7 @@ void HalvikSplashScreen::show()
 
 void HalvikSplashScreen::hide()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     exitModalState (1);
     setVisible (false);
 }

@@ -8,6 +8,7 @@
 // editor does runs on the message thread. All bounds are set once in the constructor.
 #pragma once
 
+#include "EditorArt.h"
 #include "Halvik2StateButton.h"
 #include "Halvik2StateKickButton.h"
 #include "Halvik2msLog25Knob.h"
@@ -101,6 +102,7 @@ private:
     void showAlert (const juce::String& message, int iconKind);
 
     AmbrelHX2710AudioProcessor& ambrelProcessor;
+    const juce::SharedResourcePointer<EditorArt::DecodedImages> decodedArt; // decoded once for every open window
     juce::LookAndFeel_V3 lookAndFeel;
     juce::Image background;
 

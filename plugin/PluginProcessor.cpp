@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -61,6 +62,37 @@ int16_t rampLengthForRate (double rate) noexcept
 } // namespace
 
 //==============================================================================
+// Calls postPendingNotices every 100 ms on the message thread. Hosts may destroy the
+// processor on another thread (the LV2 wrapper on Linux runs the framework's message
+// loop on a thread of its own), and there stopping a timer neither waits for a
+// callback that is running nor keeps the framework from calling one it has already
+// taken from its queue. So the processor detaches from its timer, which waits for a
+// running callback to finish (later ones find no processor), and the timer is
+// deleted on the message thread.
+class AmbrelHX2710AudioProcessor::NoticeTimer final : public juce::Timer
+{
+public:
+    explicit NoticeTimer (AmbrelHX2710AudioProcessor& owner) : processor (&owner) { startTimer (100); }
+
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (processor != nullptr)
+            processor->postPendingNotices();
+    }
+
+    void detach()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        processor = nullptr;
+    }
+
+private:
+    std::mutex mutex;
+    AmbrelHX2710AudioProcessor* processor;
+};
+
+//==============================================================================
 AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -88,15 +120,19 @@ AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
     for (int i = 0; i < numHostParameters; ++i)
         currentValues[(size_t) i].store (getParameterDefaultValue (i), std::memory_order_relaxed);
     currentProgram.store (0, std::memory_order_relaxed);
-    startTimer (100);
+    noticeTimer = std::make_shared<NoticeTimer> (*this);
 }
 
 AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
 {
-    stopTimer();
+    noticeTimer->detach();
+    noticeTimer->stopTimer();
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread())
+        juce::MessageManager::callAsync ([timer = std::move (noticeTimer)] {}); // deleted on the message thread
 }
 
-void AmbrelHX2710AudioProcessor::timerCallback()
+void AmbrelHX2710AudioProcessor::postPendingNotices()
 {
     for (auto* model : models)
         model->postPendingNotices();

@@ -25,7 +25,7 @@
 
 class HostParameter;
 
-class AmbrelHX2710AudioProcessor : public juce::AudioProcessor, public juce::Timer
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int numHostParameters = 7;
@@ -170,8 +170,9 @@ public:
     // The algorithm switch starts this many samples of audio after the last
     // reverbType change (50 ms at the prepared rate).
     int getSwitchDelaySamples() const noexcept { return switchDelaySamples; }
-    // Message thread, every 100 ms: sends the models' queued channel-arrangement notices.
-    void timerCallback() override;
+    // Message thread: sends the models' queued channel-arrangement notices (a timer
+    // calls it every 100 ms).
+    void postPendingNotices();
     // Number of reverbType changes so far: each one restarts the switch delay.
     uint32_t getTypeChangeCount() const noexcept { return typeChangeCount.load (std::memory_order_relaxed); }
     // Clears all models, pushes the live values into them and prepares them; no fade.
@@ -235,6 +236,9 @@ private:
 
     std::array<ProgramSlot, numProgramSlots> programs;
     std::atomic<int> currentProgram { 0 };
+
+    class NoticeTimer;
+    std::shared_ptr<NoticeTimer> noticeTimer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AmbrelHX2710AudioProcessor)
 };

@@ -14,6 +14,7 @@ set(AMBREL_TEST_SOURCES
     plugin/StateTests.cpp
     plugin/PresetFileTests.cpp
     plugin/StateFuzzTests.cpp
+    plugin/ThreadTests.cpp
     plugin/ReferenceRenderTests.cpp
     plugin/BadInputTests.cpp
     plugin/TailLengthTests.cpp

@@ -55,12 +55,14 @@ protected:
 
     // The tests tick the editor by hand: its own 20 ms timer is stopped, so a tick never
     // lands in the middle of a test however slow the build is.
-    Editor& open (bool ownTimer = false)
+    Editor& open()
     {
         editor = std::make_unique<Editor> (processor);
         editor->openExternally = [this] (const juce::String& target, bool web) { opened.push_back ({ target, web }); };
-        if (! ownTimer)
-            editor->stopTimer();
+        // The window's own timer ticks every 20 ms; here the ticks come from tick() only,
+        // so that none lands between a step and its check.
+        timerIntervalAtOpen = editor->isTimerRunning() ? editor->getTimerInterval() : 0;
+        editor->stopTimer();
         return *editor;
     }
 
@@ -72,18 +74,18 @@ protected:
 
     Processor processor;
     std::unique_ptr<Editor> editor;
+    int timerIntervalAtOpen = 0;
     std::vector<std::pair<juce::String, bool>> opened;
 };
 } // namespace
 
 TEST_F (PluginEditorTest, PanelHoldsItsChildrenInStackingOrderWithTheirBounds)
 {
-    auto& e = open (true);
+    auto& e = open();
     EXPECT_EQ (e.getWidth(), 325);
     EXPECT_EQ (e.getHeight(), 454);
     EXPECT_FALSE (e.isResizable());
-    EXPECT_TRUE (e.isTimerRunning());
-    EXPECT_EQ (e.getTimerInterval(), 20);
+    EXPECT_EQ (timerIntervalAtOpen, 20);
 
     struct Row { const char* name; juce::Rectangle<int> bounds; bool visible; };
     const Row rows[] = {

@@ -2,10 +2,13 @@
 // hosting, as a host would, and checks what a host sees: name, parameters, programs,
 // bus layouts, audio, and that a saved state restores every program and value into a
 // fresh instance. Never opens an editor (runs headless), and points HOME at a
-// temporary folder so the plug-ins never touch the real user's folders.
+// temporary folder so the plug-ins never touch the real user's folders. With
+// --torture it runs HostTorture.cpp's load instead (the plug-in windows too when
+// DISPLAY is set).
 //
-// Usage: ambrel-hostcheck <VST3 bundle> <LV2 bundle> <LV2 URI>
+// Usage: ambrel-hostcheck [--torture] <VST3 bundle> <LV2 bundle> <LV2 URI>
 #include "Algorithms.h"
+#include "HostSupport.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 #include <cmath>
@@ -17,39 +20,10 @@
 
 namespace
 {
-const char* const parameterIds[] = { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" };
-constexpr int numParameters = 7;
+using namespace host;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-int failures = 0;
-juce::String currentFormat;
-
-void check (bool ok, const juce::String& what)
-{
-    if (! ok)
-    {
-        ++failures;
-        std::cerr << "FAILED [" << currentFormat << "] " << what << std::endl;
-    }
-}
-
-void settle()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
-// The plug-in's own parameters, found by name (wrappers add their own, such as the
-// VST3 bypass and program-list parameters).
-std::array<juce::AudioProcessorParameter*, numParameters> findParameters (juce::AudioPluginInstance& plugin)
-{
-    std::array<juce::AudioProcessorParameter*, numParameters> found {};
-    for (auto* p : plugin.getParameters())
-        for (int i = 0; i < numParameters; ++i)
-            if (p->getName (64) == parameterIds[i])
-                found[(size_t) i] = p;
-    return found;
-}
 
 juce::AudioProcessor::BusesLayout layout (int ins, int outs)
 {
@@ -438,45 +412,6 @@ void setValues (juce::AudioPluginInstance& plugin, int program)
     processOneBlock (plugin); // parameter changes reach some formats' processors with audio
 }
 
-// The plug-in's own "halvikPatch" document inside a host's saved state: the VST3
-// component state holds the framework's binary XML container ("VC2!") after a
-// header; the LV2 state is Turtle text holding that container as a JUCE base64 string.
-std::unique_ptr<juce::XmlElement> findPatch (const juce::MemoryBlock& hostState)
-{
-    const auto readContainer = [] (const juce::MemoryBlock& block) -> std::unique_ptr<juce::XmlElement>
-    {
-        const auto* bytes = static_cast<const char*> (block.getData());
-        for (size_t i = 0; i + 8 < block.getSize(); ++i)
-            if (std::memcmp (bytes + i, "VC2!", 4) == 0)
-                return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int) (block.getSize() - i));
-        return {};
-    };
-
-    if (auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-    {
-        if (auto* component = wrapper->getChildByName ("IComponent"))
-        {
-            juce::MemoryBlock componentState;
-            if (componentState.fromBase64Encoding (component->getAllSubText()))
-                return readContainer (componentState);
-        }
-        return {};
-    }
-
-    const auto text = hostState.toString();
-    juce::StringArray literals;
-    literals.addTokens (text, "\"", {});
-    for (const auto& literal : literals)
-    {
-        juce::MemoryBlock decoded;
-        if (literal.containsOnly ("0123456789.+ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") && literal.contains (".")
-            && decoded.fromBase64Encoding (literal))
-            if (auto patch = readContainer (decoded))
-                return patch;
-    }
-    return {};
-}
-
 juce::String expectedText (int program, int index)
 {
     const float v = testValue (program, index);
@@ -593,8 +528,8 @@ void checkStateRoundTrip (juce::AudioPluginFormatManager& manager, const juce::P
 void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat& format, const juce::String& identifier,
                 bool isVst3)
 {
-    currentFormat = format.getName();
-    std::cout << "[ " << currentFormat << " ] " << identifier << std::endl;
+    setCurrentFormat (format.getName());
+    std::cout << "[ " << format.getName() << " ] " << identifier << std::endl;
 
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, identifier);
@@ -620,11 +555,18 @@ void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat
 
 int main (int argc, char** argv)
 {
+    const bool tortureRun = argc > 1 && std::strcmp (argv[1], "--torture") == 0;
+    if (tortureRun)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc < 4)
     {
-        std::cerr << "usage: ambrel-hostcheck <VST3 bundle> <LV2 bundle> <LV2 URI>" << std::endl;
+        std::cerr << "usage: ambrel-hostcheck [--torture] <VST3 bundle> <LV2 bundle> <LV2 URI>" << std::endl;
         return 2;
     }
+    const bool withEditor = std::getenv ("DISPLAY") != nullptr && *std::getenv ("DISPLAY") != 0;
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("ambrel-hostcheck-home-" + juce::String (juce::Time::currentTimeMillis()));
@@ -649,18 +591,25 @@ int main (int argc, char** argv)
         }
         else
         {
-            runFormat (manager, *manager.getFormat (0), vst3.getFullPathName(), true);
+            const auto run = [&] (juce::AudioPluginFormat& format, const juce::String& identifier, bool isVst3)
+            {
+                if (tortureRun)
+                    torture (format, identifier, withEditor);
+                else
+                    runFormat (manager, format, identifier, isVst3);
+            };
+            run (*manager.getFormat (0), vst3.getFullPathName(), true);
 
             auto& lv2Format = *manager.getFormat (1);
             const auto uris = lv2Format.searchPathsForPlugins (juce::FileSearchPath (lv2.getParentDirectory().getFullPathName()), false, false);
-            currentFormat = "LV2";
+            setCurrentFormat ("LV2");
             check (uris.contains (argv[3]), "LV2 bundle announces " + juce::String (argv[3]) + ": " + uris.joinIntoString (", "));
-            runFormat (manager, lv2Format, argv[3], false);
+            run (lv2Format, argv[3], false);
         }
-        result = result != 0 ? result : (failures == 0 ? 0 : 1);
+        result = result != 0 ? result : (failureCount() == 0 ? 0 : 1);
     }
 
     home.deleteRecursively();
-    std::cout << (result == 0 ? "host check passed" : "host check FAILED") << " (" << failures << " failures)" << std::endl;
+    std::cout << (result == 0 ? "host check passed" : "host check FAILED") << " (" << failureCount() << " failures)" << std::endl;
     return result;
 }

@@ -14,8 +14,9 @@ namespace
 constexpr juce::int64 fuzzSeed = 0x2710a4b3;
 
 // Stack of the thread that parses the deepest accepted document: what a host thread
-// may offer. AddressSanitizer's red zones make every frame several times larger.
-#if defined(__SANITIZE_ADDRESS__)
+// may offer. AddressSanitizer's red zones make every frame several times larger, and
+// ThreadSanitizer's instrumentation larger too.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr size_t parserStackBytes = 1024 * 1024;
 #else
 constexpr size_t parserStackBytes = 256 * 1024;
