@@ -4,7 +4,8 @@
 // states back at its end. Two channels travel as one pair of doubles (SSE2, lane 0
 // left, lane 1 right); every packed operation is the same double operation per lane,
 // in the order of the blocks' own process calls, so the results are bit for bit
-// those of the blocks. The blocks' delayed, lastOutput and readPosition fields are
+// those of the blocks. The blocks keep both channels of a position as one frame, so
+// a pair is one 16-byte load or store. The blocks' delayed, lastOutput and readPosition fields are
 // not maintained. Audio thread; no allocation.
 #pragma once
 
@@ -17,16 +18,26 @@
 
 namespace block_views
 {
-// A delay line or allpass: buffer pointers, length and write position.
+// Stores both samples of a frame. A plain vector-of-double store, not _mm_storeu_pd:
+// that one's may-alias type makes the compiler reload every local view after it.
+typedef double FrameStore __attribute__ ((vector_size (16), aligned (8)));
+inline void storeFrame (double* frame, __m128d v) noexcept { *reinterpret_cast<FrameStore*> (frame) = (FrameStore) v; }
+
+// A delay line or allpass: frame buffer, length and write position.
 struct Line
 {
-    double* left;
-    double* right;
+    double* frames; // left at 2 i, right at 2 i + 1
     int length;
     int write;
 
     template <class Block>
-    explicit Line (Block& b) noexcept : left (b.bufferLeft.get()), right (b.bufferRight.get()), length (b.length), write (b.writeIndex) {}
+    explicit Line (Block& b) noexcept : frames (b.frames.get()), length (b.length), write (b.writeIndex) {}
+
+    // Position i's frame (its left sample); the right sample follows it.
+    inline double* at (int i) const noexcept { return frames + 2 * i; }
+    inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
+    inline __m128d pairAt (int i) const noexcept { return _mm_loadu_pd (at (i)); }
+    inline void storePairAt (int i, __m128d v) const noexcept { storeFrame (at (i), v); }
 
     inline void advance() noexcept
     {
@@ -55,22 +66,24 @@ inline void storePair (double* a, double* b, __m128d v) noexcept
 // DelayLineS on both channels of one line.
 inline __m128d delayStereo (Line& l, __m128d x) noexcept
 {
-    const __m128d out = pairOf (l.left + l.write, l.right + l.write);
-    storePair (l.left + l.write, l.right + l.write, x);
+    double* frame = l.at (l.write);
+    const __m128d out = _mm_loadu_pd (frame);
+    storeFrame (frame, x);
     l.advance();
     return out;
 }
 
 inline double delayMono (Line& l, double x) noexcept
 {
-    const double out = l.left[l.write];
-    l.left[l.write] = x;
+    double& slot = l.leftAt (l.write);
+    const double out = slot;
+    slot = x;
     l.advance();
     return out;
 }
 
 // DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
-// both channels of one line, or the left buffers of two lines (a, b).
+// both channels of one line, or the left samples of two lines (a, b).
 inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
 {
     const __m128d d = pairOf (a, b);
@@ -81,16 +94,20 @@ inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
 
 inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
 {
-    const __m128d y = allpassPair (l.left + l.write, l.right + l.write, x, g);
+    double* frame = l.at (l.write);
+    const __m128d d = _mm_loadu_pd (frame);
+    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    storeFrame (frame, w);
     l.advance();
-    return y;
+    return _mm_add_pd (_mm_mul_pd (g, w), d);
 }
 
 inline double allpassMono (Line& l, double x, double g) noexcept
 {
-    const double d = l.left[l.write];
+    double& slot = l.leftAt (l.write);
+    const double d = slot;
     const double w = x - g * d;
-    l.left[l.write] = w;
+    slot = w;
     l.advance();
     return g * w + d;
 }
@@ -134,10 +151,9 @@ struct ModLine : Line
         const __m128d f = _mm_set1_pd (r.fraction);
         const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
         const __m128d gv = _mm_set1_pd (g);
-        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairOf (left + r.index, right + r.index)),
-                                      _mm_mul_pd (f, pairOf (left + r.next, right + r.next)));
+        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
         const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
-        storePair (left + write, right + write, w);
+        storePairAt (write, w);
         advance();
         return _mm_add_pd (_mm_mul_pd (gv, w), d);
     }
@@ -145,9 +161,9 @@ struct ModLine : Line
     inline double processMono (double x, float m) noexcept
     {
         const ReadPoint r = readPoint (m);
-        const double d = (1.0 - r.fraction) * left[r.index] + r.fraction * left[r.next];
+        const double d = (1.0 - r.fraction) * leftAt (r.index) + r.fraction * leftAt (r.next);
         const double w = x - g * d;
-        left[write] = w;
+        leftAt (write) = w;
         advance();
         return g * w + d;
     }

@@ -1,5 +1,5 @@
-// Integer delay line: one circular buffer of doubles per channel, one shared write
-// position. Each sample is read before it is overwritten, so a line of length n
+// Integer delay line: one circular buffer of stereo frames (left and right doubles
+// interleaved), one write position. Each sample is read before it is overwritten, so a line of length n
 // delays by exactly n samples; taps are read at fixed distances behind the write
 // position. setLength allocates (preparation path); clear and the per-sample calls
 // never allocate and are meant for the audio thread. Lengths are in samples.
@@ -18,12 +18,13 @@ public:
 
     void processStereo (double& left, double& right) override
     {
-        const double outLeft = bufferLeft[writeIndex];
-        bufferLeft[writeIndex] = left;
+        double* frame = frames.get() + 2 * writeIndex;
+        const double outLeft = frame[0];
+        frame[0] = left;
         left = outLeft;
 
-        const double outRight = bufferRight[writeIndex];
-        bufferRight[writeIndex] = right;
+        const double outRight = frame[1];
+        frame[1] = right;
         right = outRight;
 
         advance();
@@ -31,14 +32,15 @@ public:
 
     void processMono (double& sample) override
     {
-        const double out = bufferLeft[writeIndex];
-        bufferLeft[writeIndex] = sample;
+        double& slot = frames[2 * (size_t) writeIndex];
+        const double out = slot;
+        slot = sample;
         sample = out;
 
         advance();
     }
 
-    // Reallocates both buffers to n zeroed samples (n > 0); the write position
+    // Reallocates the buffer to n zeroed frames (n > 0); the write position
     // restarts at 0 only when it no longer fits.
     void setLength (int n);
 
@@ -46,18 +48,18 @@ public:
     // Called after the current sample was processed: d = 1 is the sample written
     // last, d = length the one the next call will output. d = 0 reads the write
     // position itself, which holds that same oldest sample (the plate's zero taps).
-    double readTap (int d) const noexcept { return bufferLeft[tapIndex (d)]; }
+    double readTap (int d) const noexcept { return frames[2 * (size_t) tapIndex (d)]; }
 
     void readTapStereo (int d, double& left, double& right) const noexcept
     {
-        const int index = tapIndex (d);
-        left = bufferLeft[index];
-        right = bufferRight[index];
+        const double* frame = frames.get() + 2 * tapIndex (d);
+        left = frame[0];
+        right = frame[1];
     }
 
-    std::unique_ptr<double[]> bufferLeft;  // left (or mono) channel
-    std::unique_ptr<double[]> bufferRight; // always allocated with the left one
-    int length = 0;                        // samples per buffer = delay in samples
+    // Left (or mono) sample i at 2 i, right at 2 i + 1.
+    std::unique_ptr<double[]> frames;
+    int length = 0;                        // frames in the buffer = delay in samples
     int writeIndex = 0;                    // 0 <= writeIndex < length once a length is set
 
 private:

@@ -12,11 +12,11 @@ DelayingAllpassFilterS::~DelayingAllpassFilterS() = default;
 
 void DelayingAllpassFilterS::clear()
 {
-    stereo_buffers::clear (bufferLeft, bufferRight, length);
+    stereo_buffers::clearFrames (frames, length);
 }
 
 void DelayingAllpassFilterS::setLength (int n)
 {
     length = n;
-    stereo_buffers::allocate (bufferLeft, bufferRight, n, writeIndex);
+    stereo_buffers::allocateFrames (frames, n, writeIndex);
 }

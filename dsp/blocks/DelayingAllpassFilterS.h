@@ -1,6 +1,6 @@
 // Schroeder allpass section in delay-line form with a fixed integer delay D equal
-// to its buffer length: w[n] = x[n] - g w[n-D], y[n] = g w[n] + w[n-D]. Separate left
-// and right buffers of w (doubles), one shared write position. setLength allocates
+// to its buffer length: w[n] = x[n] - g w[n-D], y[n] = g w[n] + w[n-D]. One buffer of
+// w as stereo frames (left and right doubles interleaved), one write position. setLength allocates
 // (preparation path); clear and the per-sample calls are for the audio thread.
 #pragma once
 
@@ -18,26 +18,27 @@ public:
     void processStereo (double& left, double& right) override
     {
         const double g = coefficient;
-        processChannel (bufferLeft.get(), left, g);
-        delayed = processChannel (bufferRight.get(), right, g); // the fields hold the channel processed last
+        double* frame = frames.get() + 2 * writeIndex;
+        processChannel (frame, left, g);
+        delayed = processChannel (frame + 1, right, g); // the fields hold the channel processed last
         lastOutput = right;
         advance();
     }
 
     void processMono (double& sample) override
     {
-        delayed = processChannel (bufferLeft.get(), sample, (double) coefficient);
+        delayed = processChannel (frames.get() + 2 * writeIndex, sample, (double) coefficient);
         lastOutput = sample;
         advance();
     }
 
-    // Reallocates both buffers to n zeroed samples (n > 0); the write position
+    // Reallocates the buffer to n zeroed frames (n > 0); the write position
     // restarts at 0 only when it no longer fits.
     void setLength (int n);
 
     void setCoefficient (float g) noexcept { coefficient = g; }
 
-    std::unique_ptr<double[]> bufferLeft, bufferRight; // internal signal w per channel
+    std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
     double delayed = 0.0;    // w[n-D] of the channel processed last
     double lastOutput = 0.0; // y of the channel processed last
     int length = 0;          // D in samples
@@ -45,12 +46,13 @@ public:
     float coefficient = 0.0f; // g
 
 private:
-    // One channel: w = x - g d is written and x becomes y = g w + d; returns d.
-    inline double processChannel (double* buffer, double& x, double g) noexcept
+    // One channel's slot at the write position: w = x - g d is written and x becomes
+    // y = g w + d; returns d.
+    inline double processChannel (double* slot, double& x, double g) noexcept
     {
-        const double d = buffer[writeIndex];
+        const double d = *slot;
         const double w = x - g * d;
-        buffer[writeIndex] = w;
+        *slot = w;
         x = g * w + d;
         return d;
     }

@@ -12,12 +12,12 @@ ModDelayingAllpassFilterS::~ModDelayingAllpassFilterS() = default;
 
 void ModDelayingAllpassFilterS::clear()
 {
-    stereo_buffers::clear (bufferLeft, bufferRight, length);
+    stereo_buffers::clearFrames (frames, length);
 }
 
 void ModDelayingAllpassFilterS::setLengthAndDepth (int n, int newDepth)
 {
     length = n;
     depth = newDepth;
-    stereo_buffers::allocate (bufferLeft, bufferRight, n, writeIndex);
+    stereo_buffers::allocateFrames (frames, n, writeIndex);
 }

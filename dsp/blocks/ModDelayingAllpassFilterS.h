@@ -1,7 +1,7 @@
 // Schroeder allpass section whose delayed value is read at a fractional position
 // moved by a modulation signal in [0, 1] (linear interpolation): the read sits
-// depth * m samples behind the write position. Separate left and right buffers of w
-// (doubles), one shared write position. Not a ModuleBase: the process calls are
+// depth * m samples behind the write position. One buffer of w as stereo frames
+// (left and right doubles interleaved), one write position. Not a ModuleBase: the process calls are
 // plain member functions taking the modulation value. setLengthAndDepth allocates
 // (preparation path); clear and the process calls are for the audio thread.
 #pragma once
@@ -18,7 +18,7 @@ public:
 
     void clear() override;
 
-    // Reallocates both buffers to n zeroed samples; depth (samples) must stay below n.
+    // Reallocates the buffer to n zeroed frames; depth (samples) must stay below n.
     // The write position restarts at 0 only when it no longer fits.
     void setLengthAndDepth (int n, int newDepth);
 
@@ -27,7 +27,7 @@ public:
     // modulation is clamped to [0, 1]; 0 reads w from length samples ago.
     inline void processMono (double& sample, float modulation) noexcept
     {
-        delayed = processChannel (bufferLeft.get(), sample, readPoint (modulation));
+        delayed = processChannel (frames.get(), sample, readPoint (modulation));
         lastOutput = sample;
         advance();
     }
@@ -35,8 +35,8 @@ public:
     // Both channels read and write at the same write position, left first.
     inline void processStereo (double& left, double& right, float modulationLeft, float modulationRight) noexcept
     {
-        processChannel (bufferLeft.get(), left, readPoint (modulationLeft));
-        delayed = processChannel (bufferRight.get(), right, readPoint (modulationRight)); // fields: the channel processed last
+        processChannel (frames.get(), left, readPoint (modulationLeft));
+        delayed = processChannel (frames.get() + 1, right, readPoint (modulationRight)); // fields: the channel processed last
         lastOutput = right;
         advance();
     }
@@ -46,13 +46,13 @@ public:
     inline void processStereo (double& left, double& right, float modulation) noexcept
     {
         const ReadPoint r = readPoint (modulation);
-        processChannel (bufferLeft.get(), left, r);
-        delayed = processChannel (bufferRight.get(), right, r);
+        processChannel (frames.get(), left, r);
+        delayed = processChannel (frames.get() + 1, right, r);
         lastOutput = right;
         advance();
     }
 
-    std::unique_ptr<double[]> bufferLeft, bufferRight; // internal signal w per channel
+    std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
     double delayed = 0.0;     // interpolated w of the channel processed last
     double lastOutput = 0.0;  // y of the channel processed last
     int length = 0;           // buffer length in samples
@@ -91,13 +91,14 @@ private:
         return { i, next, (double) (p - (float) i) };
     }
 
-    // One channel: w = x - g d is written and x becomes y = g w + d; returns d.
-    inline double processChannel (double* buffer, double& x, const ReadPoint& r) noexcept
+    // One channel (channel points at its first slot; frames are 2 doubles apart):
+    // w = x - g d is written and x becomes y = g w + d; returns d.
+    inline double processChannel (double* channel, double& x, const ReadPoint& r) noexcept
     {
         const double g = coefficient;
-        const double d = (1.0 - r.fraction) * buffer[r.index] + r.fraction * buffer[r.next];
+        const double d = (1.0 - r.fraction) * channel[2 * r.index] + r.fraction * channel[2 * r.next];
         const double w = x - g * d;
-        buffer[writeIndex] = w;
+        channel[2 * writeIndex] = w;
         x = g * w + d;
         return d;
     }

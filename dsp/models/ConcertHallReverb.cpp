@@ -452,8 +452,7 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
         const Line& a6 = a.position6;
         const Line& b10 = b.position10;
         const int p = b6.tap (tapA), q = b3.tap (tapB), r = a6.tap (tapC), s = b10.tap (tapD);
-        const __m128d wet = tapSum (pairOf (b6.left + p, b6.right + p), pairOf (b3.left + q, b3.right + q),
-                                    pairOf (a6.left + r, a6.right + r), pairOf (b10.left + s, b10.right + s));
+        const __m128d wet = tapSum (b6.pairAt (p), b3.pairAt (q), a6.pairAt (r), b10.pairAt (s));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -499,10 +498,10 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& b6 = b.position6;
         const Line& b10 = b.position10;
-        const __m128d wet = tapSum (pairOf (b6.left + b6.tap (tapA), a6.left + a6.tap (tapE)),
-                                    pairOf (b3.left + b3.tap (tapB), a3.left + a3.tap (tapF)),
-                                    pairOf (a6.left + a6.tap (tapC), b6.left + b6.tap (tapG)),
-                                    pairOf (b10.left + b10.tap (tapD), b10.left + b10.tap (tapH)));
+        const __m128d wet = tapSum (pairOf (b6.at (b6.tap (tapA)), a6.at (a6.tap (tapE))),
+                                    pairOf (b3.at (b3.tap (tapB)), a3.at (a3.tap (tapF))),
+                                    pairOf (a6.at (a6.tap (tapC)), b6.at (b6.tap (tapG))),
+                                    pairOf (b10.at (b10.tap (tapD)), b10.at (b10.tap (tapH))));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -546,8 +545,8 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
         const double outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
         feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
-        double wet = tapSum (b.position6.left[b.position6.tap (tapA)], b.position3.left[b.position3.tap (tapB)],
-                             a.position6.left[a.position6.tap (tapC)], b.position10.left[b.position10.tap (tapD)]);
+        double wet = tapSum (b.position6.leftAt (b.position6.tap (tapA)), b.position3.leftAt (b.position3.tap (tapB)),
+                             a.position6.leftAt (a.position6.tap (tapC)), b.position10.leftAt (b.position10.tap (tapD)));
 
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);

@@ -409,7 +409,7 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
         __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
         x = allpassStereo (diffuser1, x, diffuserG1);
         x = allpassStereo (diffuser2, x, diffuserG2);
-        storePair (pre.left + pre.write, pre.right + pre.write, x);
+        pre.storePairAt (pre.write, x);
         pre.advance();
         x = allpassStereo (diffuser3, x, diffuserG3);
         const __m128d d = allpassStereo (diffuser4, x, diffuserG4);
@@ -419,18 +419,18 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
         y = stage3.process (_mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
         feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
 
-        __m128d sum = weighted (tapWeights[0], pairOf (pre.left + pre.tap (early0), pre.right + pre.tap (early0)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.left + pre.tap (early1), pre.right + pre.tap (early1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.left + pre.tap (early2), pre.right + pre.tap (early2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.left + pre.tap (early3), pre.right + pre.tap (early3))));
+        __m128d sum = weighted (tapWeights[0], pre.pairAt (pre.tap (early0)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairAt (pre.tap (early1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairAt (pre.tap (early2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairAt (pre.tap (early3))));
         const Line& l1 = stage1.delay;
         const Line& l2 = stage2.delay;
         const Line& l3 = stage3.delay;
         const Line& l4 = stage4.delay;
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (l1.left + l1.tap (tank0), l1.right + l1.tap (tank0))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (l2.left + l2.tap (tank1), l2.right + l2.tap (tank1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (l3.left + l3.tap (tank2), l3.right + l3.tap (tank2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (l4.left + l4.tap (tank3), l4.right + l4.tap (tank3))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], l1.pairAt (l1.tap (tank0))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], l2.pairAt (l2.tap (tank1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], l3.pairAt (l3.tap (tank2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], l4.pairAt (l4.tap (tank3))));
         const __m128d wet = weighted (wetScale, sum);
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
@@ -494,18 +494,18 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         double dryL = left[i], dryR = right[i];
         const double s = ((double) right[i] + (double) left[i]) * 0.5;
         __m128d x = inLow.lowpass (inHigh.highpass (_mm_set1_pd (s)));
-        x = allpassPair (dl1.left + dl1.write, dr1.left + dr1.write, x, diffuserG1);
+        x = allpassPair (dl1.at (dl1.write), dr1.at (dr1.write), x, diffuserG1);
         dl1.advance();
         dr1.advance();
-        x = allpassPair (dl2.left + dl2.write, dr2.left + dr2.write, x, diffuserG2);
+        x = allpassPair (dl2.at (dl2.write), dr2.at (dr2.write), x, diffuserG2);
         dl2.advance();
         dr2.advance();
-        _mm_storel_pd (pre.left + pre.write, x);
+        _mm_storel_pd (pre.at (pre.write), x);
         pre.advance();
-        x = allpassPair (dl3.left + dl3.write, dr3.left + dr3.write, x, diffuserG3);
+        x = allpassPair (dl3.at (dl3.write), dr3.at (dr3.write), x, diffuserG3);
         dl3.advance();
         dr3.advance();
-        x = allpassPair (dl4.left + dl4.write, dr4.left + dr4.write, x, diffuserG4);
+        x = allpassPair (dl4.at (dl4.write), dr4.at (dr4.write), x, diffuserG4);
         dl4.advance();
         dr4.advance();
         const double dL = lane0 (x), dR = lane1 (x);
@@ -515,19 +515,18 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         y = stage3.process (g * y + dL, m2, t);
         feedback = stage4.process (g * y + dR, m3, t);
 
-        const double* p = pre.left;
-        const double* a1 = stage1.delay.left;
-        const double* a2 = stage2.delay.left;
-        const double* a3 = stage3.delay.left;
-        const double* a4 = stage4.delay.left;
-        __m128d sum = weighted (tapWeights[0], pairOf (p + pre.tap (earlyL0), p + pre.tap (earlyR0)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (p + pre.tap (earlyL1), p + pre.tap (earlyR1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (p + pre.tap (earlyL2), p + pre.tap (earlyR2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (p + pre.tap (earlyL3), p + pre.tap (earlyR3))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1 + stage1.delay.tap (tankL0), a1 + stage1.delay.tap (tankR0))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2 + stage2.delay.tap (tankL1), a2 + stage2.delay.tap (tankR1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3 + stage3.delay.tap (tankL2), a3 + stage3.delay.tap (tankR2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4 + stage4.delay.tap (tankL3), a4 + stage4.delay.tap (tankR3))));
+        const Line& a1 = stage1.delay;
+        const Line& a2 = stage2.delay;
+        const Line& a3 = stage3.delay;
+        const Line& a4 = stage4.delay;
+        __m128d sum = weighted (tapWeights[0], pairOf (pre.at (pre.tap (earlyL0)), pre.at (pre.tap (earlyR0))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.at (pre.tap (earlyL1)), pre.at (pre.tap (earlyR1)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.at (pre.tap (earlyL2)), pre.at (pre.tap (earlyR2)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.at (pre.tap (earlyL3)), pre.at (pre.tap (earlyR3)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1.at (a1.tap (tankL0)), a1.at (a1.tap (tankR0)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2.at (a2.tap (tankL1)), a2.at (a2.tap (tankR1)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3.at (a3.tap (tankL2)), a3.at (a3.tap (tankR2)))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4.at (a4.tap (tankL3)), a4.at (a4.tap (tankR3)))));
         const __m128d wet = weighted (wetScale, sum);
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
@@ -594,7 +593,7 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         double x = inLow.lowpass (inHigh.highpass (dry));
         x = allpassMono (diffuser1, x, diffuserG1);
         x = allpassMono (diffuser2, x, diffuserG2);
-        pre.left[pre.write] = x;
+        pre.leftAt (pre.write) = x;
         pre.advance();
         x = allpassMono (diffuser3, x, diffuserG3);
         const double d = allpassMono (diffuser4, x, diffuserG4);
@@ -605,12 +604,12 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         feedback = stage4.process (g * y + d, m3, t);
 
         double wet = wetScale
-                     * (tapWeights[0] * pre.left[pre.tap (early0)] + tapWeights[1] * pre.left[pre.tap (early1)]
-                        + tapWeights[2] * pre.left[pre.tap (early2)] + tapWeights[3] * pre.left[pre.tap (early3)]
-                        + tapWeights[0] * stage1.delay.left[stage1.delay.tap (tank0)]
-                        + tapWeights[1] * stage2.delay.left[stage2.delay.tap (tank1)]
-                        + tapWeights[2] * stage3.delay.left[stage3.delay.tap (tank2)]
-                        + tapWeights[3] * stage4.delay.left[stage4.delay.tap (tank3)]);
+                     * (tapWeights[0] * pre.leftAt (pre.tap (early0)) + tapWeights[1] * pre.leftAt (pre.tap (early1))
+                        + tapWeights[2] * pre.leftAt (pre.tap (early2)) + tapWeights[3] * pre.leftAt (pre.tap (early3))
+                        + tapWeights[0] * stage1.delay.leftAt (stage1.delay.tap (tank0))
+                        + tapWeights[1] * stage2.delay.leftAt (stage2.delay.tap (tank1))
+                        + tapWeights[2] * stage3.delay.leftAt (stage3.delay.tap (tank2))
+                        + tapWeights[3] * stage4.delay.leftAt (stage4.delay.tap (tank3)));
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);
         samples[i] = (float) (wet + dry);
