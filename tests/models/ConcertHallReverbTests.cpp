@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace model_tests;
@@ -458,4 +459,112 @@ TEST (ConcertHallReverb, ToneMapsLinearlyOntoTheTankCutoff)
         hall.prepare();
         EXPECT_FLOAT_EQ (hall.getToneCutoff(), tone * 6500.0f + 1000.0f) << tone;
     }
+}
+
+namespace
+{
+// What the hall's five tapped lines receive for an impulse with Reverb 0: the loop
+// gain d is 0 from prepare on, so each stretch of blocks carries freshly injected
+// input only. `intoA` and `intoB` are the signals entering the 40 Hz high-passes of
+// halves A and B. Blocks as the hall sets them up: every allpass g 0.75, the swept
+// ones moved by 0.3 Hz oscillators (cosine for the first of each half, sine for the
+// second), the tone low-pass at the hall's tone cutoff.
+struct HallLines
+{
+    LineFeed delayA1, delayA2, delayB1, delayB2, delayB3;
+};
+
+HallLines hallLines (const ConcertHallReverb& hall, float rate, const std::vector<double>& intoA,
+                     const std::vector<double>& intoB)
+{
+    const auto l = hall.getLengths();
+    const float g = 0.75f, lfoHz = 0.3f;
+    const auto allpasses = [g] (std::vector<double> v, std::initializer_list<int> lengths)
+    {
+        for (int length : lengths)
+            v = throughAllpass (std::move (v), length, g);
+        return v;
+    };
+    const auto hA = throughHighpass (intoA, rate, 40.0f), hB = throughHighpass (intoB, rate, 40.0f);
+    const auto toneA = throughLowpass (hA, rate, hall.getToneCutoff());
+    const auto toneB = throughLowpass (hB, rate, hall.getToneCutoff());
+    const auto sweptA1 = throughSweptAllpass<WavetableCosOsc> (hA, rate, l.modAllpassA[0], l.depth, g, lfoHz);
+    const auto sweptB1 = throughSweptAllpass<WavetableCosOsc> (hB, rate, l.modAllpassB[0], l.depth, g, lfoHz);
+    const auto sweptB2 = throughSweptAllpass<WavetableSineOsc> (hB, rate, l.modAllpassB[1], l.depth, g, lfoHz);
+    // Position 3 is fed by the tone low-pass and positions 1 and 2, position 6 by 4
+    // and 5, position 10 by 7, 8 and 9.
+    return { { allpasses (toneA, { l.allpassA[0], l.allpassA[1] }), l.delayA[0] },
+             { allpasses (sweptA1, { l.allpassA[2] }), l.delayA[1] },
+             { allpasses (toneB, { l.allpassB[0], l.allpassB[1] }), l.delayB[0] },
+             { allpasses (sweptB1, { l.allpassB[2] }), l.delayB[1] },
+             { allpasses (sweptB2, { l.allpassB[3], l.allpassB[4] }), l.delayB[2] } };
+}
+} // namespace
+
+// Every tap, on every output of the three flows, first carries the impulse at its
+// distance: the output there is 0.575 (0.438 p + 0.938 q - 0.438 r - 0.225 s) times
+// the wet gain, with this tap reading its line's first value (the impulse times the
+// gains on the way) and the taps that arrived earlier reading their lines' later
+// values (taken in the hall's order, so the sample is exact). With StereoOn the left
+// impulse feeds half A and the right one half B; in the dual tank and the mono flow
+// a channel feeds both halves of its own tank. Impulses of different heights on the
+// two inputs tell the channels apart.
+TEST (ConcertHallReverb, EveryTapFirstCarriesItsWeightTheWetScaleAndTheGainsOnTheWay)
+{
+    const double nearWeight = (double) 0.438f, farWeight = (double) 0.938f, lastWeight = (double) 0.225f;
+    const double wetScale = (double) 0.575f;
+    const double wetGain = 1.5; // WetLevel 0.75; DryLevel 0 leaves the wet sum alone
+    const int n = 3000;
+    for (float rate : { 44100.0f, 48000.0f })
+        for (ModelFlow flow : { ModelFlow::stereoOff, ModelFlow::stereoOn, ModelFlow::mono })
+        {
+            ConcertHallReverb hall;
+            const auto out = impulseResponse (hall, flow, rate, { 0.0f, 0.0f, 0.5f, 0.75f, 0.0f }, n, 1.0f, 0.5f);
+            const auto lengths = hall.getLengths();
+            const int* taps = lengths.taps; // tapA ... tapH
+
+            // One output: its four taps p, q, r, s with their lines and distances.
+            struct Output
+            {
+                const std::vector<float>& samples;
+                const char* side;
+                HallLines lines;
+                bool rightSet; // tapE ... tapH on delayA2, delayA1, delayB2, delayB3
+            };
+            const auto one = impulseOf (1.0, n), half = impulseOf (0.5, n);
+            std::vector<Output> outputs;
+            if (flow == ModelFlow::stereoOn)
+            {
+                const auto lines = hallLines (hall, rate, one, half);
+                outputs.push_back ({ out.left, "left", lines, false });
+                outputs.push_back ({ out.right, "right", lines, true });
+            }
+            else
+            {
+                outputs.push_back ({ out.left, "left", hallLines (hall, rate, one, one), false });
+                if (flow == ModelFlow::stereoOff)
+                    outputs.push_back ({ out.right, "right", hallLines (hall, rate, half, half), false });
+            }
+
+            for (const auto& o : outputs)
+            {
+                const HallLines& h = o.lines;
+                const std::tuple<const LineFeed*, int, const char*> read[4] = {
+                    o.rightSet ? std::tuple { &h.delayA2, taps[4], "E" } : std::tuple { &h.delayB2, taps[0], "A" },
+                    o.rightSet ? std::tuple { &h.delayA1, taps[5], "F" } : std::tuple { &h.delayB1, taps[1], "B" },
+                    o.rightSet ? std::tuple { &h.delayB2, taps[6], "G" } : std::tuple { &h.delayA2, taps[2], "C" },
+                    o.rightSet ? std::tuple { &h.delayB3, taps[7], "H" } : std::tuple { &h.delayB3, taps[3], "D" },
+                };
+                const auto value = [&read] (int k, int i) { return std::get<0> (read[k])->tap (i, std::get<1> (read[k])); };
+                for (const auto& [line, distance, name] : read)
+                {
+                    const int i = line->arrival (distance);
+                    ASSERT_NE (line->tap (i, distance), 0.0);
+                    const double wet = wetScale * (nearWeight * value (0, i) + farWeight * value (1, i)
+                                                   - nearWeight * value (2, i) - lastWeight * value (3, i));
+                    EXPECT_EQ (o.samples[(size_t) i], (float) (wet * wetGain))
+                        << rate << " Hz, " << flowLabel (flow) << ", " << o.side << ", tap" << name << " at sample " << i;
+                }
+            }
+        }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 using namespace model_tests;
@@ -345,4 +346,122 @@ TEST (RoomReverb, ReverbAndToneFollowTheTaperAtMidRange)
         EXPECT_NEAR (room.getReverbAmount(), c.taper * 0.99f, 1e-6f) << c.value;
         EXPECT_NEAR (room.getToneAmount(), c.taper, 1e-6f) << c.value;
     }
+}
+
+namespace
+{
+// What the room's five tapped lines receive for an impulse with Reverb 0: no
+// feedback, so every tank stage is fed the diffused input alone. `x` is the signal
+// entering the input high-pass (one channel, or the mono sum with StereoOn). Blocks
+// and lengths as the room sets them up: 100 Hz high-pass, 6 kHz low-pass, diffusers
+// g 0.6, the swept allpasses g 0.6 moved by cosine, sine, cosine, sine oscillators of
+// 0.4, 0.4, 0.5, 0.5 Hz, tank allpasses g 0.5, the stage's 40 Hz high-pass h and
+// its 1000 Hz low-pass l of h blended as l + (h - l) t (Tone 0: t = 0).
+struct RoomLines
+{
+    LineFeed preDelay, tankDelay[4];
+};
+
+RoomLines roomLines (const RoomReverb& room, float rate, const std::vector<double>& x, bool stereoOn)
+{
+    const auto l = room.getLengths();
+    // Tone 0: the tone glide stays at 0 even where the first StereoOn block clears the
+    // room and restarts the glide from 0.
+    const double t = (double) room.getToneAmount();
+    const auto input = throughLowpass (throughHighpass (x, rate, 100.0f), rate, 6000.0f);
+    const auto diffuse = [&] (std::vector<double> v, const int* lengths, int from, int to)
+    {
+        for (int k = from; k < to; ++k)
+            v = throughAllpass (std::move (v), lengths[k], 0.6f);
+        return v;
+    };
+    RoomLines lines;
+    const auto early = diffuse (input, l.diffuserLeft, 0, 2);
+    lines.preDelay = { early, l.preDelay };
+    const auto left = diffuse (early, l.diffuserLeft, 2, 4);
+    const auto right = stereoOn ? diffuse (input, l.diffuserRight, 0, 4) : left; // stages 2 and 4 with StereoOn
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& feed = (k % 2 == 1) ? right : left;
+        const float hz = k < 2 ? 0.4f : 0.5f;
+        const int length = l.tankModAllpass[k];
+        const auto swept = k % 2 == 0 ? throughSweptAllpass<WavetableCosOsc> (feed, rate, length, l.depth, 0.6f, hz)
+                                      : throughSweptAllpass<WavetableSineOsc> (feed, rate, length, l.depth, 0.6f, hz);
+        const auto h = throughHighpass (throughAllpass (swept, l.tankAllpass[k], 0.5f), rate, 40.0f);
+        auto v = throughLowpass (h, rate, 1000.0f);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = v[i] + (h[i] - v[i]) * t;
+        lines.tankDelay[k] = { v, l.tankDelay[k] };
+    }
+    return lines;
+}
+} // namespace
+
+// Every tap, on every output of the three flows, first carries the impulse at its
+// distance: the output there is the wet sum 0.475 (0.8 p1 + 0.7 p2 + 0.6 p3 + 0.5 p4
+// + 0.8 a1 + 0.7 a2 + 0.6 a3 + 0.5 a4) times the wet gain, with this tap reading its
+// line's first value (the impulse times the gains on the way) and the taps that
+// arrived earlier reading their lines' later values (the sum is taken in the room's
+// order, so the sample is exact). Only the first early tap arrives alone: the
+// filters and allpasses on the way ring on, so every later arrival meets the earlier
+// taps' tails. Left and right impulses of different heights tell the channels apart.
+TEST (RoomReverb, EveryTapFirstCarriesItsWeightTheWetScaleAndTheGainsOnTheWay)
+{
+    const double weights[4] = { 0.8, 0.7, 0.6, 0.5 };
+    const double wetScale = (double) 0.475f;
+    const double wetGain = 1.5; // WetLevel 0.75; DryLevel 0 leaves the wet sum alone
+    const int n = 4000;
+    for (float rate : { 44100.0f, 48000.0f })
+        for (ModelFlow flow : { ModelFlow::stereoOff, ModelFlow::stereoOn, ModelFlow::mono })
+        {
+            RoomReverb room;
+            const auto out = impulseResponse (room, flow, rate, { 0.0f, 0.0f, 0.0f, 0.75f, 0.0f }, n, 1.0f, 0.5f);
+            const auto l = room.getLengths();
+
+            struct Output
+            {
+                const std::vector<float>& samples;
+                RoomLines lines;
+                const int *early, *tank;
+                const char* side;
+            };
+            std::vector<Output> outputs;
+            if (flow == ModelFlow::stereoOn) // one tank fed the mono sum, a tap set per side
+            {
+                const auto lines = roomLines (room, rate, impulseOf ((0.5 + 1.0) * 0.5, n), true);
+                outputs.push_back ({ out.left, lines, l.earlyTapsLeft, l.tankTapsLeft, "left" });
+                outputs.push_back ({ out.right, lines, l.earlyTapsRight, l.tankTapsRight, "right" });
+            }
+            else
+            {
+                outputs.push_back ({ out.left, roomLines (room, rate, impulseOf (1.0, n), false), l.earlyTapsLeft,
+                                     l.tankTapsLeft, "left" });
+                if (flow == ModelFlow::stereoOff) // each channel its own lines, both with the left taps
+                    outputs.push_back ({ out.right, roomLines (room, rate, impulseOf (0.5, n), false), l.earlyTapsLeft,
+                                         l.tankTapsLeft, "right" });
+            }
+
+            for (const auto& o : outputs)
+            {
+                const auto wetAt = [&o, &weights] (int i)
+                {
+                    double sum = weights[0] * o.lines.preDelay.tap (i, o.early[0]);
+                    for (int k = 1; k < 4; ++k)
+                        sum += weights[k] * o.lines.preDelay.tap (i, o.early[k]);
+                    for (int k = 0; k < 4; ++k)
+                        sum += weights[k] * o.lines.tankDelay[k].tap (i, o.tank[k]);
+                    return sum;
+                };
+                for (int k = 0; k < 4; ++k)
+                    for (const auto& [line, distance, what] : { std::tuple { &o.lines.preDelay, o.early[k], "early" },
+                                                                std::tuple { &o.lines.tankDelay[k], o.tank[k], "tank" } })
+                    {
+                        const int i = line->arrival (distance);
+                        ASSERT_NE (line->tap (i, distance), 0.0);
+                        EXPECT_EQ (o.samples[(size_t) i], (float) (wetScale * wetAt (i) * wetGain))
+                            << rate << " Hz, " << flowLabel (flow) << ", " << o.side << ", " << what << " tap " << k + 1
+                            << " at sample " << i;
+                    }
+            }
+        }
 }
