@@ -1,6 +1,7 @@
 #include "ConcertHallReverb.h"
 #include "BlockViews.h"
 #include "LengthHelpers.h"
+#include "OscillatorQuad.h"
 #include <cmath>
 
 namespace
@@ -427,19 +428,22 @@ void ConcertHallReverb::plainMonoFlow (float* samples, int numSamples)
 // The block flows: the plain flows above on local views of the blocks (see the header).
 void ConcertHallReverb::processDualTankPath (float* left, float* right, int numSamples)
 {
+    if (numSamples <= 0)
+        return;
+
     HalfStereo a (halfA()), b (halfB());
     PoleStereo highpassA (inputHighpassA), highpassB (inputHighpassB);
     const float target = reverbAmount, smoothing = reverbSmoothing;
     float smoothed = reverbSmoothed;
     __m128d feedback = pairOf (feedbackLeft, feedbackRight);
 
+    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed = target + (smoothed - target) * smoothing;
-        const float sweep0 = lfoA1.nextSmoothedValue();
-        const float sweep1 = lfoA2.nextSmoothedValue();
-        const float sweep2 = lfoB1.nextSmoothedValue();
-        const float sweep3 = lfoB2.nextSmoothedValue();
+        float sweep[4];
+        lfos.next (sweep);
+        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
         const __m128d d = _mm_set1_pd ((double) smoothed);
 
         double dryL = left[i], dryR = right[i];
@@ -474,19 +478,22 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
 // two tap sets fill the two lanes.
 void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numSamples)
 {
+    if (numSamples <= 0)
+        return;
+
     HalfMono a (halfA()), b (halfB());
     PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
     const float target = reverbAmount, smoothing = reverbSmoothing;
     float smoothed = reverbSmoothed;
     double feedback = feedbackLeft;
 
+    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed = target + (smoothed - target) * smoothing;
-        const float sweep0 = lfoA1.nextSmoothedValue();
-        const float sweep1 = lfoA2.nextSmoothedValue();
-        const float sweep2 = lfoB1.nextSmoothedValue();
-        const float sweep3 = lfoB2.nextSmoothedValue();
+        float sweep[4];
+        lfos.next (sweep);
+        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
         const double d = (double) smoothed;
 
         double dryL = left[i], dryR = right[i];
@@ -525,6 +532,8 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
         plainMonoFlow (samples, numSamples);
         return;
     }
+    if (numSamples <= 0)
+        return;
 
     HalfMono a (halfA()), b (halfB());
     PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
@@ -532,13 +541,13 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
     float smoothed = reverbSmoothed;
     double feedback = feedbackLeft;
 
+    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
     for (int i = 0; i < numSamples; ++i)
     {
         smoothed = target + (smoothed - target) * smoothing;
-        const float sweep0 = lfoA1.nextSmoothedValue();
-        const float sweep1 = lfoA2.nextSmoothedValue();
-        const float sweep2 = lfoB1.nextSmoothedValue();
-        const float sweep3 = lfoB2.nextSmoothedValue();
+        float sweep[4];
+        lfos.next (sweep);
+        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
         const double d = (double) smoothed;
 
         double dry = samples[i];

@@ -1,6 +1,7 @@
 #include "RoomReverb.h"
 #include "BlockViews.h"
 #include "LengthHelpers.h"
+#include "OscillatorQuad.h"
 
 namespace
 {
@@ -377,6 +378,9 @@ void RoomReverb::plainMonoFlow (float* samples, int numSamples)
 // header). The pre-delay's own output is never used, so it is written only.
 void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
 {
+    if (numSamples <= 0)
+        return;
+
     const __m128d g = _mm_set1_pd ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
@@ -396,13 +400,13 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
 
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples; ++i)
     {
         tone = (tone - toneTarget) * smoothing + toneTarget;
-        const float m0 = modOsc1.nextSmoothedValue();
-        const float m1 = modOsc2.nextSmoothedValue();
-        const float m2 = modOsc3.nextSmoothedValue();
-        const float m3 = modOsc4.nextSmoothedValue();
+        float mod[4];
+        mods.next (mod);
+        const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
         const __m128d t = _mm_set1_pd ((double) tone);
 
         double dryL = left[i], dryR = right[i];
@@ -460,6 +464,9 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
 // and the pre-delay use left buffers only, the two tap sets fill the two lanes.
 void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamples)
 {
+    if (numSamples <= 0)
+        return;
+
     const double g = (double) reverbAmount;
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
@@ -482,13 +489,13 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     const int tankL0 = tankTapsLeft[0], tankL1 = tankTapsLeft[1], tankL2 = tankTapsLeft[2], tankL3 = tankTapsLeft[3];
     const int tankR0 = tankTapsRight[0], tankR1 = tankTapsRight[1], tankR2 = tankTapsRight[2], tankR3 = tankTapsRight[3];
 
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples; ++i)
     {
         tone = (tone - toneTarget) * smoothing + toneTarget;
-        const float m0 = modOsc1.nextSmoothedValue();
-        const float m1 = modOsc2.nextSmoothedValue();
-        const float m2 = modOsc3.nextSmoothedValue();
-        const float m3 = modOsc4.nextSmoothedValue();
+        float mod[4];
+        mods.next (mod);
+        const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
         const double t = (double) tone;
 
         double dryL = left[i], dryR = right[i];
@@ -562,6 +569,8 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         plainMonoFlow (samples, numSamples);
         return;
     }
+    if (numSamples <= 0)
+        return;
 
     const double g = (double) reverbAmount;
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
@@ -580,13 +589,13 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
 
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples; ++i)
     {
         tone = (tone - toneTarget) * smoothing + toneTarget;
-        const float m0 = modOsc1.nextSmoothedValue();
-        const float m1 = modOsc2.nextSmoothedValue();
-        const float m2 = modOsc3.nextSmoothedValue();
-        const float m3 = modOsc4.nextSmoothedValue();
+        float mod[4];
+        mods.next (mod);
+        const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
         const double t = (double) tone;
 
         double dry = samples[i];

@@ -14,4 +14,5 @@ set(AMBREL_BLOCK_TEST_SOURCES
     blocks/LP4k2_6PTests.cpp
     blocks/ModDelayingAllpassFilterSTests.cpp
     blocks/OnePoleTests.cpp
+    blocks/OscillatorQuadTests.cpp
     blocks/WavetableOscTests.cpp)
