@@ -14,6 +14,7 @@
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
 #include <cmath>
+#include <cstddef>
 #include <emmintrin.h>
 
 namespace block_views
@@ -23,33 +24,38 @@ namespace block_views
 typedef double FrameStore __attribute__ ((vector_size (16), aligned (8)));
 inline void storeFrame (double* frame, __m128d v) noexcept { *reinterpret_cast<FrameStore*> (frame) = (FrameStore) v; }
 
-// A delay line or allpass: frame buffer, length and write position.
+// A delay line or allpass: its frames and a cursor on the write position's frame.
 struct Line
 {
-    double* frames; // left at 2 i, right at 2 i + 1
+    double* begin;  // frame 0: left at begin[2 i], right at begin[2 i + 1]
+    double* end;    // one past the last frame
+    double* cursor; // the write position's frame
     int length;
-    int write;
 
     template <class Block>
-    explicit Line (Block& b) noexcept : frames (b.frames.get()), length (b.length), write (b.writeIndex) {}
+    explicit Line (Block& b) noexcept
+        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length) {}
 
-    // Position i's frame (its left sample); the right sample follows it.
-    inline double* at (int i) const noexcept { return frames + 2 * i; }
-    inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
-    inline __m128d pairAt (int i) const noexcept { return _mm_loadu_pd (at (i)); }
-    inline void storePairAt (int i, __m128d v) const noexcept { storeFrame (at (i), v); }
+    inline double* frame() const noexcept { return cursor; }
 
     inline void advance() noexcept
     {
-        if (++write >= length)
-            write = 0;
+        cursor += 2;
+        if (cursor == end)
+            cursor = begin;
     }
 
-    inline int tap (int d) const noexcept
+    // The frame d positions behind the write position, 0 <= d <= length (as the
+    // blocks' taps: d = 0 is the write position itself).
+    inline double* behind (int d) const noexcept
     {
-        const int index = write - d;
-        return index < 0 ? index + length : index;
+        const std::ptrdiff_t offset = (cursor - begin) - 2 * (std::ptrdiff_t) d;
+        return begin + (offset < 0 ? offset + 2 * (std::ptrdiff_t) length : offset);
     }
+
+    inline __m128d pairBehind (int d) const noexcept { return _mm_loadu_pd (behind (d)); }
+
+    inline int writeIndex() const noexcept { return (int) ((cursor - begin) / 2); }
 };
 
 inline __m128d pairOf (const double* a, const double* b) noexcept { return _mm_loadh_pd (_mm_load_sd (a), b); }
@@ -66,7 +72,7 @@ inline void storePair (double* a, double* b, __m128d v) noexcept
 // DelayLineS on both channels of one line.
 inline __m128d delayStereo (Line& l, __m128d x) noexcept
 {
-    double* frame = l.at (l.write);
+    double* frame = l.frame();
     const __m128d out = _mm_loadu_pd (frame);
     storeFrame (frame, x);
     l.advance();
@@ -75,7 +81,7 @@ inline __m128d delayStereo (Line& l, __m128d x) noexcept
 
 inline double delayMono (Line& l, double x) noexcept
 {
-    double& slot = l.leftAt (l.write);
+    double& slot = *l.frame();
     const double out = slot;
     slot = x;
     l.advance();
@@ -94,7 +100,7 @@ inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
 
 inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
 {
-    double* frame = l.at (l.write);
+    double* frame = l.frame();
     const __m128d d = _mm_loadu_pd (frame);
     const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
     storeFrame (frame, w);
@@ -104,7 +110,7 @@ inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
 
 inline double allpassMono (Line& l, double x, double g) noexcept
 {
-    double& slot = l.leftAt (l.write);
+    double& slot = *l.frame();
     const double d = slot;
     const double w = x - g * d;
     slot = w;
@@ -112,14 +118,31 @@ inline double allpassMono (Line& l, double x, double g) noexcept
     return g * w + d;
 }
 
-// ModDelayingAllpassFilterS with its read position math in single precision.
-struct ModLine : Line
+// ModDelayingAllpassFilterS with its read position math in single precision; the
+// write position is kept as an index, which that math reads.
+struct ModLine
 {
+    double* frames; // left at 2 i, right at 2 i + 1
+    int length;
+    int write;
     float lengthAsFloat, depthAsFloat;
     double g;
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
-        : Line (b), lengthAsFloat ((float) b.length), depthAsFloat ((float) b.depth), g ((double) b.coefficient) {}
+        : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient) {}
+
+    inline double* at (int i) const noexcept { return frames + 2 * i; }
+    inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
+    inline __m128d pairAt (int i) const noexcept { return _mm_loadu_pd (at (i)); }
+
+    inline void advance() noexcept
+    {
+        if (++write >= length)
+            write = 0;
+    }
+
+    int writeIndex() const noexcept { return write; }
 
     struct ReadPoint
     {
@@ -153,7 +176,7 @@ struct ModLine : Line
         const __m128d gv = _mm_set1_pd (g);
         const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
         const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
-        storePairAt (write, w);
+        storeFrame (at (write), w);
         advance();
         return _mm_add_pd (_mm_mul_pd (gv, w), d);
     }

@@ -98,16 +98,16 @@ struct HalfStereo
     {
         damping.storeTo (h.damping);
         tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.write;
-        h.position2.writeIndex = position2.write;
-        h.position3.writeIndex = position3.write;
-        h.position4.writeIndex = position4.write;
-        h.position5.writeIndex = position5.write;
-        h.position6.writeIndex = position6.write;
-        h.position7.writeIndex = position7.write;
-        h.position8.writeIndex = position8.write;
-        h.position9.writeIndex = position9.write;
-        h.position10.writeIndex = position10.write;
+        h.position1.writeIndex = position1.writeIndex();
+        h.position2.writeIndex = position2.writeIndex();
+        h.position3.writeIndex = position3.writeIndex();
+        h.position4.writeIndex = position4.writeIndex();
+        h.position5.writeIndex = position5.writeIndex();
+        h.position6.writeIndex = position6.writeIndex();
+        h.position7.writeIndex = position7.writeIndex();
+        h.position8.writeIndex = position8.writeIndex();
+        h.position9.writeIndex = position9.writeIndex();
+        h.position10.writeIndex = position10.writeIndex();
     }
 };
 
@@ -156,16 +156,16 @@ struct HalfMono
     {
         damping.storeTo (h.damping);
         tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.write;
-        h.position2.writeIndex = position2.write;
-        h.position3.writeIndex = position3.write;
-        h.position4.writeIndex = position4.write;
-        h.position5.writeIndex = position5.write;
-        h.position6.writeIndex = position6.write;
-        h.position7.writeIndex = position7.write;
-        h.position8.writeIndex = position8.write;
-        h.position9.writeIndex = position9.write;
-        h.position10.writeIndex = position10.write;
+        h.position1.writeIndex = position1.writeIndex();
+        h.position2.writeIndex = position2.writeIndex();
+        h.position3.writeIndex = position3.writeIndex();
+        h.position4.writeIndex = position4.writeIndex();
+        h.position5.writeIndex = position5.writeIndex();
+        h.position6.writeIndex = position6.writeIndex();
+        h.position7.writeIndex = position7.writeIndex();
+        h.position8.writeIndex = position8.writeIndex();
+        h.position9.writeIndex = position9.writeIndex();
+        h.position10.writeIndex = position10.writeIndex();
     }
 };
 } // namespace
@@ -455,8 +455,7 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& a6 = a.position6;
         const Line& b10 = b.position10;
-        const int p = b6.tap (tapA), q = b3.tap (tapB), r = a6.tap (tapC), s = b10.tap (tapD);
-        const __m128d wet = tapSum (b6.pairAt (p), b3.pairAt (q), a6.pairAt (r), b10.pairAt (s));
+        const __m128d wet = tapSum (b6.pairBehind (tapA), b3.pairBehind (tapB), a6.pairBehind (tapC), b10.pairBehind (tapD));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -505,10 +504,10 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& b6 = b.position6;
         const Line& b10 = b.position10;
-        const __m128d wet = tapSum (pairOf (b6.at (b6.tap (tapA)), a6.at (a6.tap (tapE))),
-                                    pairOf (b3.at (b3.tap (tapB)), a3.at (a3.tap (tapF))),
-                                    pairOf (a6.at (a6.tap (tapC)), b6.at (b6.tap (tapG))),
-                                    pairOf (b10.at (b10.tap (tapD)), b10.at (b10.tap (tapH))));
+        const __m128d wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)),
+                                    pairOf (b3.behind (tapB), a3.behind (tapF)),
+                                    pairOf (a6.behind (tapC), b6.behind (tapG)),
+                                    pairOf (b10.behind (tapD), b10.behind (tapH)));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -554,8 +553,8 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
         const double outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
         feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
-        double wet = tapSum (b.position6.leftAt (b.position6.tap (tapA)), b.position3.leftAt (b.position3.tap (tapB)),
-                             a.position6.leftAt (a.position6.tap (tapC)), b.position10.leftAt (b.position10.tap (tapD)));
+        double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB),
+                             *a.position6.behind (tapC), *b.position10.behind (tapD));
 
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);

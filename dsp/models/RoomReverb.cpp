@@ -82,9 +82,9 @@ struct TankStageStereo
 
     void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
     {
-        m.writeIndex = modAllpass.write;
-        a.writeIndex = allpass.write;
-        d.writeIndex = delay.write;
+        m.writeIndex = modAllpass.writeIndex();
+        a.writeIndex = allpass.writeIndex();
+        d.writeIndex = delay.writeIndex();
         highpass.storeTo (h);
         lowpass.storeTo (l);
     }
@@ -111,9 +111,9 @@ struct TankStageMono
 
     void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
     {
-        m.writeIndex = modAllpass.write;
-        a.writeIndex = allpass.write;
-        d.writeIndex = delay.write;
+        m.writeIndex = modAllpass.writeIndex();
+        a.writeIndex = allpass.writeIndex();
+        d.writeIndex = delay.writeIndex();
         highpass.storeTo (h);
         lowpass.storeTo (l);
     }
@@ -413,7 +413,7 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
         __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
         x = allpassStereo (diffuser1, x, diffuserG1);
         x = allpassStereo (diffuser2, x, diffuserG2);
-        pre.storePairAt (pre.write, x);
+        storeFrame (pre.frame(), x);
         pre.advance();
         x = allpassStereo (diffuser3, x, diffuserG3);
         const __m128d d = allpassStereo (diffuser4, x, diffuserG4);
@@ -423,18 +423,18 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
         y = stage3.process (_mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
         feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
 
-        __m128d sum = weighted (tapWeights[0], pre.pairAt (pre.tap (early0)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairAt (pre.tap (early1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairAt (pre.tap (early2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairAt (pre.tap (early3))));
+        __m128d sum = weighted (tapWeights[0], pre.pairBehind (early0));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairBehind (early1)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairBehind (early2)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairBehind (early3)));
         const Line& l1 = stage1.delay;
         const Line& l2 = stage2.delay;
         const Line& l3 = stage3.delay;
         const Line& l4 = stage4.delay;
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], l1.pairAt (l1.tap (tank0))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], l2.pairAt (l2.tap (tank1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], l3.pairAt (l3.tap (tank2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], l4.pairAt (l4.tap (tank3))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], l1.pairBehind (tank0)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], l2.pairBehind (tank1)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], l3.pairBehind (tank2)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], l4.pairBehind (tank3)));
         const __m128d wet = weighted (wetScale, sum);
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
@@ -447,11 +447,11 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     toneCurrent = tone;
     inHigh.storeTo (inputHighpass);
     inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = diffuser1.write;
-    diffuserLeft2.writeIndex = diffuser2.write;
-    diffuserLeft3.writeIndex = diffuser3.write;
-    diffuserLeft4.writeIndex = diffuser4.write;
-    preDelay.writeIndex = pre.write;
+    diffuserLeft1.writeIndex = diffuser1.writeIndex();
+    diffuserLeft2.writeIndex = diffuser2.writeIndex();
+    diffuserLeft3.writeIndex = diffuser3.writeIndex();
+    diffuserLeft4.writeIndex = diffuser4.writeIndex();
+    preDelay.writeIndex = pre.writeIndex();
     stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
     stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
     stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
@@ -501,18 +501,18 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         double dryL = left[i], dryR = right[i];
         const double s = ((double) right[i] + (double) left[i]) * 0.5;
         __m128d x = inLow.lowpass (inHigh.highpass (_mm_set1_pd (s)));
-        x = allpassPair (dl1.at (dl1.write), dr1.at (dr1.write), x, diffuserG1);
+        x = allpassPair (dl1.frame(), dr1.frame(), x, diffuserG1);
         dl1.advance();
         dr1.advance();
-        x = allpassPair (dl2.at (dl2.write), dr2.at (dr2.write), x, diffuserG2);
+        x = allpassPair (dl2.frame(), dr2.frame(), x, diffuserG2);
         dl2.advance();
         dr2.advance();
-        _mm_storel_pd (pre.at (pre.write), x);
+        _mm_storel_pd (pre.frame(), x);
         pre.advance();
-        x = allpassPair (dl3.at (dl3.write), dr3.at (dr3.write), x, diffuserG3);
+        x = allpassPair (dl3.frame(), dr3.frame(), x, diffuserG3);
         dl3.advance();
         dr3.advance();
-        x = allpassPair (dl4.at (dl4.write), dr4.at (dr4.write), x, diffuserG4);
+        x = allpassPair (dl4.frame(), dr4.frame(), x, diffuserG4);
         dl4.advance();
         dr4.advance();
         const double dL = lane0 (x), dR = lane1 (x);
@@ -526,14 +526,14 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         const Line& a2 = stage2.delay;
         const Line& a3 = stage3.delay;
         const Line& a4 = stage4.delay;
-        __m128d sum = weighted (tapWeights[0], pairOf (pre.at (pre.tap (earlyL0)), pre.at (pre.tap (earlyR0))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.at (pre.tap (earlyL1)), pre.at (pre.tap (earlyR1)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.at (pre.tap (earlyL2)), pre.at (pre.tap (earlyR2)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.at (pre.tap (earlyL3)), pre.at (pre.tap (earlyR3)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1.at (a1.tap (tankL0)), a1.at (a1.tap (tankR0)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2.at (a2.tap (tankL1)), a2.at (a2.tap (tankR1)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3.at (a3.tap (tankL2)), a3.at (a3.tap (tankR2)))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4.at (a4.tap (tankL3)), a4.at (a4.tap (tankR3)))));
+        __m128d sum = weighted (tapWeights[0], pairOf (pre.behind (earlyL0), pre.behind (earlyR0)));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.behind (earlyL1), pre.behind (earlyR1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.behind (earlyL2), pre.behind (earlyR2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.behind (earlyL3), pre.behind (earlyR3))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1.behind (tankL0), a1.behind (tankR0))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2.behind (tankL1), a2.behind (tankR1))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3.behind (tankL2), a3.behind (tankR2))));
+        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4.behind (tankL3), a4.behind (tankR3))));
         const __m128d wet = weighted (wetScale, sum);
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
@@ -546,15 +546,15 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     toneCurrent = tone;
     inHigh.storeTo (inputHighpass);
     inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = dl1.write;
-    diffuserLeft2.writeIndex = dl2.write;
-    diffuserLeft3.writeIndex = dl3.write;
-    diffuserLeft4.writeIndex = dl4.write;
-    diffuserRight1.writeIndex = dr1.write;
-    diffuserRight2.writeIndex = dr2.write;
-    diffuserRight3.writeIndex = dr3.write;
-    diffuserRight4.writeIndex = dr4.write;
-    preDelay.writeIndex = pre.write;
+    diffuserLeft1.writeIndex = dl1.writeIndex();
+    diffuserLeft2.writeIndex = dl2.writeIndex();
+    diffuserLeft3.writeIndex = dl3.writeIndex();
+    diffuserLeft4.writeIndex = dl4.writeIndex();
+    diffuserRight1.writeIndex = dr1.writeIndex();
+    diffuserRight2.writeIndex = dr2.writeIndex();
+    diffuserRight3.writeIndex = dr3.writeIndex();
+    diffuserRight4.writeIndex = dr4.writeIndex();
+    preDelay.writeIndex = pre.writeIndex();
     stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
     stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
     stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
@@ -602,7 +602,7 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         double x = inLow.lowpass (inHigh.highpass (dry));
         x = allpassMono (diffuser1, x, diffuserG1);
         x = allpassMono (diffuser2, x, diffuserG2);
-        pre.leftAt (pre.write) = x;
+        *pre.frame() = x;
         pre.advance();
         x = allpassMono (diffuser3, x, diffuserG3);
         const double d = allpassMono (diffuser4, x, diffuserG4);
@@ -613,12 +613,12 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         feedback = stage4.process (g * y + d, m3, t);
 
         double wet = wetScale
-                     * (tapWeights[0] * pre.leftAt (pre.tap (early0)) + tapWeights[1] * pre.leftAt (pre.tap (early1))
-                        + tapWeights[2] * pre.leftAt (pre.tap (early2)) + tapWeights[3] * pre.leftAt (pre.tap (early3))
-                        + tapWeights[0] * stage1.delay.leftAt (stage1.delay.tap (tank0))
-                        + tapWeights[1] * stage2.delay.leftAt (stage2.delay.tap (tank1))
-                        + tapWeights[2] * stage3.delay.leftAt (stage3.delay.tap (tank2))
-                        + tapWeights[3] * stage4.delay.leftAt (stage4.delay.tap (tank3)));
+                     * (tapWeights[0] * *pre.behind (early0) + tapWeights[1] * *pre.behind (early1)
+                        + tapWeights[2] * *pre.behind (early2) + tapWeights[3] * *pre.behind (early3)
+                        + tapWeights[0] * *stage1.delay.behind (tank0)
+                        + tapWeights[1] * *stage2.delay.behind (tank1)
+                        + tapWeights[2] * *stage3.delay.behind (tank2)
+                        + tapWeights[3] * *stage4.delay.behind (tank3));
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);
         samples[i] = (float) (wet + dry);
@@ -627,11 +627,11 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
     toneCurrent = tone;
     inHigh.storeTo (inputHighpass);
     inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = diffuser1.write;
-    diffuserLeft2.writeIndex = diffuser2.write;
-    diffuserLeft3.writeIndex = diffuser3.write;
-    diffuserLeft4.writeIndex = diffuser4.write;
-    preDelay.writeIndex = pre.write;
+    diffuserLeft1.writeIndex = diffuser1.writeIndex();
+    diffuserLeft2.writeIndex = diffuser2.writeIndex();
+    diffuserLeft3.writeIndex = diffuser3.writeIndex();
+    diffuserLeft4.writeIndex = diffuser4.writeIndex();
+    preDelay.writeIndex = pre.writeIndex();
     stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
     stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
     stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
