@@ -1,5 +1,7 @@
 #include "ShimmerReverb.h"
+#include "BlockViews.h"
 #include "LengthHelpers.h"
+#include "OscillatorQuad.h"
 #include <cmath>
 
 namespace
@@ -54,28 +56,52 @@ forcedinline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllp
     delay.processMono (v);
 }
 
-// The same on a channel pair, each through its own memories; one modulation value.
-forcedinline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpass,
-                               OnePoleV2& highCut, OnePoleV2& lowCut, DelayLineS& delay, double& vL, double& vR,
-                               float m, double d) noexcept
-{
-    modAllpass.processStereo (vL, vR, m);
-    allpass.processStereo (vL, vR);
-    double hL = vL, hR = vR;
-    highCut.lowpassStereo (hL, hR);
-    double lL = hL, lR = hR;
-    lowCut.lowpassStereo (lL, lR);
-    const double bL = hL - lL, bR = hR - lR;
-    vL = bL + (vL - bL) * d;
-    vR = bR + (vR - bR) * d;
-    delay.processStereo (vL, vR);
-}
-
 // ((((0 + 0.8 p) + 1.5 q) + 1.1 r) + s) * 0.27, in this order.
 forcedinline double tapSum (double p, double q, double r, double s) noexcept
 {
     return (0.0 + tapWeight1 * p + tapWeight2 * q + tapWeight3 * r + s) * wetScale;
 }
+
+using namespace block_views;
+
+inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
+{
+    __m128d sum = _mm_add_pd (_mm_setzero_pd(), _mm_mul_pd (_mm_set1_pd (tapWeight1), p));
+    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeight2), q));
+    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeight3), r));
+    return _mm_mul_pd (_mm_add_pd (sum, s), _mm_set1_pd (wetScale));
+}
+
+// stageStereo on local views, both channels as one pair.
+struct TankStageStereo
+{
+    ModLine modAllpass;
+    Line allpass, delay;
+    PoleStereo highCut, lowCut;
+    __m128d allpassG;
+
+    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
+        : modAllpass (m), allpass (a), delay (d), highCut (h), lowCut (l), allpassG (_mm_set1_pd ((double) a.coefficient)) {}
+
+    inline __m128d process (__m128d v, float m, __m128d d) noexcept
+    {
+        v = modAllpass.processStereo (v, m);
+        v = allpassStereo (allpass, v, allpassG);
+        const __m128d h = highCut.lowpass (v);
+        const __m128d l = lowCut.lowpass (h);
+        const __m128d b = _mm_sub_pd (h, l);
+        return delayStereo (delay, _mm_add_pd (b, _mm_mul_pd (_mm_sub_pd (v, b), d)));
+    }
+
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    {
+        m.writeIndex = modAllpass.writeIndex();
+        a.writeIndex = allpass.writeIndex();
+        d.writeIndex = delay.writeIndex();
+        highCut.storeTo (h);
+        lowCut.storeTo (l);
+    }
+};
 } // namespace
 
 ShimmerReverb::ShimmerReverb()
@@ -198,52 +224,72 @@ void ShimmerReverb::stereoFlow (float* left, float* right, int numSamples)
         processDualTankPath (left, right, numSamples);
 }
 
-// StereoOn off: each channel through a tank of its own, both read with the left tap set.
+// StereoOn off: each channel through a tank of its own, both read with the left tap
+// set. The blocks run on local views, both channels as one pair of doubles; the
+// shifter keeps its own per-sample step.
 void ShimmerReverb::processDualTankPath (float* left, float* right, int numSamples)
 {
-    const double g = (double) reverbAmount;
-    const int* const taps = outputTaps;
+    if (numSamples <= 0)
+        return;
+
+    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = smoothedTone;
+    const int tap0 = outputTaps[0], tap1 = outputTaps[1], tap2 = outputTaps[2], tap3 = outputTaps[3];
+
+    Line diffuser1 (inputDiffuser1), diffuser2 (inputDiffuser2), diffuser3 (inputDiffuser3), diffuser4 (inputDiffuser4);
+    const __m128d diffuserG1 = _mm_set1_pd ((double) inputDiffuser1.coefficient);
+    const __m128d diffuserG2 = _mm_set1_pd ((double) inputDiffuser2.coefficient);
+    const __m128d diffuserG3 = _mm_set1_pd ((double) inputDiffuser3.coefficient);
+    const __m128d diffuserG4 = _mm_set1_pd ((double) inputDiffuser4.coefficient);
+    TankStageStereo stage1 (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
+    TankStageStereo stage2 (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
+    TankStageStereo stage3 (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
+    TankStageStereo stage4 (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
+    __m128d feedback = pairOf (tankFeedbackLeft, tankFeedbackRight);
+
+    OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
     for (int i = 0; i < numSamples; ++i)
     {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
         float m[4];
-        const double d = preamble (m);
+        lfos.next (m);
+        const __m128d d = _mm_set1_pd ((double) tone);
 
         double dryL = left[i], dryR = right[i];
         double yL = dryL, yR = dryR;
         shifter.processStereo (yL, yR);
-        double sL = dryL + yL, sR = dryR + yR;
-        inputDiffuser1.processStereo (sL, sR);
-        inputDiffuser2.processStereo (sL, sR);
-        inputDiffuser3.processStereo (sL, sR);
-        inputDiffuser4.processStereo (sL, sR);
+        __m128d s = pairOf (dryL + yL, dryR + yR);
+        s = allpassStereo (diffuser1, s, diffuserG1);
+        s = allpassStereo (diffuser2, s, diffuserG2);
+        s = allpassStereo (diffuser3, s, diffuserG3);
+        s = allpassStereo (diffuser4, s, diffuserG4);
 
-        double vL = g * tankFeedbackLeft + sL, vR = g * tankFeedbackRight + sR;
-        stageStereo (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1, vL, vR, m[0], d);
-        vL = g * vL + sL;
-        vR = g * vR + sR;
-        stageStereo (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2, vL, vR, m[1], d);
-        vL = g * vL + sL;
-        vR = g * vR + sR;
-        stageStereo (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3, vL, vR, m[2], d);
-        vL = g * vL + sL;
-        vR = g * vR + sR;
-        stageStereo (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4, vL, vR, m[3], d);
-        tankFeedbackLeft = vL;
-        tankFeedbackRight = vR;
+        __m128d v = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), s), m[0], d);
+        v = stage2.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[1], d);
+        v = stage3.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[2], d);
+        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[3], d);
 
-        double pL, pR, qL, qR, rL, rR, uL, uR;
-        tankDelay1.readTapStereo (taps[0], pL, pR);
-        tankDelay2.readTapStereo (taps[1], qL, qR);
-        tankDelay3.readTapStereo (taps[2], rL, rR);
-        tankDelay4.readTapStereo (taps[3], uL, uR);
-        double wetL = tapSum (pL, qL, rL, uL);
-        double wetR = tapSum (pR, qR, rR, uR);
-
+        const __m128d wet = tapSum (stage1.delay.pairBehind (tap0), stage2.delay.pairBehind (tap1),
+                                    stage3.delay.pairBehind (tap2), stage4.delay.pairBehind (tap3));
+        double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
         left[i] = (float) (wetL + dryL);
         right[i] = (float) (wetR + dryR);
     }
+
+    smoothedTone = tone;
+    inputDiffuser1.writeIndex = diffuser1.writeIndex();
+    inputDiffuser2.writeIndex = diffuser2.writeIndex();
+    inputDiffuser3.writeIndex = diffuser3.writeIndex();
+    inputDiffuser4.writeIndex = diffuser4.writeIndex();
+    stage1.storeTo (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
+    stage2.storeTo (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
+    stage3.storeTo (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
+    stage4.storeTo (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
+    tankFeedbackLeft = lane0 (feedback);
+    tankFeedbackRight = lane1 (feedback);
 }
 
 // StereoOn on: one tank fed the average of both inputs; the two tap sets give L and R.
