@@ -1,7 +1,11 @@
 // Whole-model and whole-processor cost, stereo, block 512. Each iteration processes
-// one second of seeded noise; "realtime_x" is seconds of audio per second of CPU.
+// one second of seeded noise; "realtime_x" is seconds of audio per second of CPU,
+// "cycles_per_sample" the processor cycles per sample (time-stamp counter ticks
+// where the hardware counters are not offered; "tsc" is then 1) and
+// "instr_per_sample" the instructions per sample where they are counted.
 // Arguments: sample rate in Hz, StereoOn (0/1).
 #include "ConcertHallReverb.h"
+#include "CpuCounters.h"
 #include "PlateReverb3.h"
 #include "PluginProcessor.h"
 #include "RoomReverb.h"
@@ -35,6 +39,17 @@ void setRealtimeCounter (benchmark::State& state, double seconds)
     state.counters["realtime_x"] = benchmark::Counter (seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void setCpuCounters (benchmark::State& state, const CpuCounters& counters, int samplesPerIteration)
+{
+    const double samples = (double) samplesPerIteration * (double) state.iterations();
+    if (samples <= 0.0)
+        return;
+    state.counters["cycles_per_sample"] = (double) counters.cyclesOrTicks() / samples;
+    state.counters["tsc"] = counters.hasHardwareCycles() ? 0.0 : 1.0;
+    if (counters.hasInstructions())
+        state.counters["instr_per_sample"] = (double) counters.instructions / samples;
+}
+
 // One model driven as the processor drives it: prepared, then stereo blocks.
 template <class Model>
 void modelBenchmark (benchmark::State& state, int stereoOnIndex)
@@ -50,17 +65,21 @@ void modelBenchmark (benchmark::State& state, int stereoOnIndex)
     model.prepare();
 
     std::vector<float> left (source.left), right (source.right);
+    CpuCounters counters;
     for (auto _ : state)
     {
         state.PauseTiming();
         left = source.left;
         right = source.right;
         state.ResumeTiming();
+        counters.start();
         for (int start = 0; start < samples; start += blockSize)
             model.processStereoBlock (left.data() + start, right.data() + start, std::min (blockSize, samples - start));
+        counters.stop();
         benchmark::DoNotOptimize (left.data());
     }
     setRealtimeCounter (state, 1.0);
+    setCpuCounters (state, counters, samples);
 }
 
 void BM_RoomReverb (benchmark::State& state) { modelBenchmark<RoomReverb> (state, 1); }
@@ -84,8 +103,10 @@ void BM_Processor (benchmark::State& state)
 
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
+    CpuCounters counters;
     for (auto _ : state)
     {
+        counters.start();
         for (int start = 0; start < samples; start += blockSize)
         {
             const int n = std::min (blockSize, samples - start);
@@ -94,9 +115,11 @@ void BM_Processor (benchmark::State& state)
             block.copyFrom (1, 0, source.right.data() + start, n);
             processor.processBlock (block, midi);
         }
+        counters.stop();
         benchmark::DoNotOptimize (block.getReadPointer (0));
     }
     setRealtimeCounter (state, 1.0);
+    setCpuCounters (state, counters, samples);
 }
 } // namespace
 
