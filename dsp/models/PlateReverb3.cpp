@@ -1,5 +1,7 @@
 #include "PlateReverb3.h"
+#include "BlockViews.h"
 #include "LengthHelpers.h"
+#include "OscillatorQuad.h"
 #include "RateClass.h"
 #include <algorithm>
 #include <array>
@@ -84,26 +86,56 @@ inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFil
     delay.processMono (v);
 }
 
-// The same on a channel pair, each through its own memories; one modulation value.
-inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA,
-                         DelayingAllpassFilterS& allpassB, OnePoleV2& lowpass, DelayLineS& delay, double& vL,
-                         double& vR, float m, double t) noexcept
-{
-    modAllpass.processStereo (vL, vR, m);
-    allpassA.processStereo (vL, vR);
-    allpassB.processStereo (vL, vR);
-    const double preL = vL, preR = vR;
-    lowpass.lowpassStereo (vL, vR);
-    vL = vL + (preL - vL) * t;
-    vR = vR + (preR - vR) * t;
-    delay.processStereo (vL, vR);
-}
-
 // wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
 inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
 {
     return wetScale * (w[0] * p + w[1] * q + w[2] * r + w[3] * s);
 }
+
+using namespace block_views;
+
+inline __m128d tapSum (const double w[4], __m128d p, __m128d q, __m128d r, __m128d s) noexcept
+{
+    __m128d sum = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (w[0]), p), _mm_mul_pd (_mm_set1_pd (w[1]), q));
+    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (w[2]), r));
+    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (w[3]), s));
+    return _mm_mul_pd (_mm_set1_pd (wetScale), sum);
+}
+
+// stageStereo on local views, both channels as one pair.
+struct TankStageStereo
+{
+    ModLine modAllpass;
+    Line allpassA, allpassB, delay;
+    PoleStereo lowpass;
+    __m128d gA, gB;
+
+    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
+                     DelayLineS& d) noexcept
+        : modAllpass (m), allpassA (a), allpassB (b), delay (d), lowpass (l), gA (_mm_set1_pd ((double) a.coefficient)),
+          gB (_mm_set1_pd ((double) b.coefficient))
+    {
+    }
+
+    inline __m128d process (__m128d v, float m, __m128d t) noexcept
+    {
+        v = modAllpass.processStereo (v, m);
+        v = allpassStereo (allpassA, v, gA);
+        const __m128d pre = allpassStereo (allpassB, v, gB);
+        const __m128d l = lowpass.lowpass (pre);
+        return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (pre, l), t)));
+    }
+
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
+                  DelayLineS& d) const noexcept
+    {
+        m.writeIndex = modAllpass.writeIndex();
+        a.writeIndex = allpassA.writeIndex();
+        b.writeIndex = allpassB.writeIndex();
+        d.writeIndex = delay.writeIndex();
+        lowpass.storeTo (l);
+    }
+};
 } // namespace
 
 PlateReverb3::PlateReverb3()
@@ -316,46 +348,55 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
 }
 
 // StereoOn off: each channel through its own memories; both outputs use the left taps.
+// The tank runs on local views, both channels as one pair of doubles.
 void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
 {
     inputPassStereo (left, right, numSamples);
+    if (numSamples <= 0)
+        return;
 
-    const double g = (double) reverbAmount;
+    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+    const int tap0 = tapsLeft[0], tap1 = tapsLeft[1], tap2 = tapsLeft[2], tap3 = tapsLeft[3];
+    TankStageStereo stage1 (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
+    TankStageStereo stage2 (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
+    TankStageStereo stage3 (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
+    TankStageStereo stage4 (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
+    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples; ++i)
     {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
         float m[4];
-        const double t = preamble (m);
+        mods.next (m);
+        const __m128d t = _mm_set1_pd ((double) tone);
 
         double dryL = left[i], dryR = right[i];
-        const double dL = diffusedLeft[i], dR = diffusedRight[i];
+        const __m128d d = pairOf (diffusedLeft[i], diffusedRight[i]);
 
-        double vL = g * feedbackLeft + dL, vR = g * feedbackRight + dR;
-        stageStereo (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1, vL, vR, m[0], t);
-        vL = g * vL + dL;
-        vR = g * vR + dR;
-        stageStereo (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2, vL, vR, m[1], t);
-        vL = g * vL + dL;
-        vR = g * vR + dR;
-        stageStereo (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3, vL, vR, m[2], t);
-        vL = g * vL + dL;
-        vR = g * vR + dR;
-        stageStereo (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4, vL, vR, m[3], t);
-        feedbackLeft = vL;
-        feedbackRight = vR;
+        __m128d v = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), d), m[0], t);
+        v = stage2.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[1], t);
+        v = stage3.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[2], t);
+        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[3], t);
 
-        double pL, pR, qL, qR, rL, rR, sL, sR;
-        tankDelay1.readTapStereo (tapsLeft[0], pL, pR);
-        tankDelay2.readTapStereo (tapsLeft[1], qL, qR);
-        tankDelay3.readTapStereo (tapsLeft[2], rL, rR);
-        tankDelay4.readTapStereo (tapsLeft[3], sL, sR);
-        double wetL = tapSum (tapWeightsLeft, pL, qL, rL, sL);
-        double wetR = tapSum (tapWeightsLeft, pR, qR, rR, sR);
-
+        const __m128d wet = tapSum (tapWeightsLeft, stage1.delay.pairBehind (tap0), stage2.delay.pairBehind (tap1),
+                                    stage3.delay.pairBehind (tap2), stage4.delay.pairBehind (tap3));
+        double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
         left[i] = (float) (wetL + dryL);
         right[i] = (float) (wetR + dryR);
     }
+
+    toneCurrent = tone;
+    stage1.storeTo (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
+    stage2.storeTo (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
+    stage3.storeTo (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
+    stage4.storeTo (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
+    feedbackLeft = lane0 (feedback);
+    feedbackRight = lane1 (feedback);
 }
 
 // StereoOn on: one tank fed the mean of both inputs; the two tap sets give L and R.
