@@ -72,7 +72,7 @@ struct HalfStereo
     {
     }
 
-    inline __m128d process (__m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
+    forcedinline __m128d process (__m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
     {
         const __m128d damped = damping.lowpass (y);
         __m128d x = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y),
