@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 namespace block_views
 {
@@ -127,10 +128,11 @@ struct ModLine
     int write;
     float lengthAsFloat, depthAsFloat;
     double g;
+    __m128d gPair;
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
         : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
-          depthAsFloat ((float) b.depth), g ((double) b.coefficient) {}
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (_mm_set1_pd (g)) {}
 
     inline double* at (int i) const noexcept { return frames + 2 * i; }
     inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
@@ -152,10 +154,9 @@ struct ModLine
 
     inline ReadPoint readPoint (float m) const noexcept
     {
-        if (m > 1.0f)
-            m = 1.0f;
-        if (m < 0.0f)
-            m = 0.0f;
+        // m > 1 gives 1, then m < 0 gives 0: minss and maxss with the bound first keep
+        // m itself when the comparison fails (also for a NaN), as the two ifs do.
+        m = _mm_cvtss_f32 (_mm_max_ss (_mm_setzero_ps(), _mm_min_ss (_mm_set_ss (1.0f), _mm_set_ss (m))));
         float p = (float) write - depthAsFloat * m;
         if (p < 0.0f)
             p += lengthAsFloat;
@@ -173,7 +174,7 @@ struct ModLine
         const ReadPoint r = readPoint (m);
         const __m128d f = _mm_set1_pd (r.fraction);
         const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
-        const __m128d gv = _mm_set1_pd (g);
+        const __m128d gv = gPair;
         const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
         const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
         storeFrame (at (write), w);
