@@ -1,5 +1,6 @@
 #include "PlateReverb3.h"
 #include "BlockViews.h"
+#include "FilterLanes.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
 #include "RateClass.h"
@@ -268,16 +269,27 @@ void PlateReverb3::monoFlow (float* samples, int numSamples)
 // and diffused into diffusedLeft (and diffusedRight).
 void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
 {
+    // The band splits run block-wise, each on both channels at once; the low band
+    // waits in diffusedLeft / diffusedRight, the high band in highLeft / highRight.
+    double* const lowLeft = diffusedLeft;
+    double* const lowRight = diffusedRight;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        lowLeft[i] = left[i];
+        lowRight[i] = right[i];
+        highLeft[i] = left[i];
+        highRight[i] = right[i];
+    }
+    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitLow1, lowLeft, lowRight, numSamples);
+
     int counter = decimationCounter;
     int gathered = 0;
     for (int i = 0; i < numSamples; ++i)
     {
-        double loL = left[i], loR = right[i];
-        bandSplitLow1.processStereo (loL, loR);
         if (takesSample (counter, decimationMask))
         {
-            dispersionLeft[gathered] = loL;
-            dispersionRight[gathered] = loR;
+            dispersionLeft[gathered] = lowLeft[i];
+            dispersionRight[gathered] = lowRight[i];
             ++gathered;
         }
     }
@@ -294,20 +306,34 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
             loR = dispersionRight[taken] * factor;
             ++taken;
         }
-        bandSplitLow2.processStereo (loL, loR);
-        double hiL = left[i], hiR = right[i];
-        bandSplitHigh1.processStereo (hiL, hiR);
-        bandSplitHigh2.processStereo (hiL, hiR);
-        highBandDelay.processStereo (hiL, hiR);
-        double yL = highpassInline (inputHighpass, hiL + loL, inputHighpass.stateLeft);
-        double yR = highpassInline (inputHighpass, hiR + loR, inputHighpass.stateRight);
-        diffuser1.processStereo (yL, yR);
-        diffuser2.processStereo (yL, yR);
-        diffuser3.processStereo (yL, yR);
-        diffuser4.processStereo (yL, yR);
-        diffusedLeft[i] = yL;
-        diffusedRight[i] = yR;
+        lowLeft[i] = loL;
+        lowRight[i] = loR;
     }
+    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitLow2, lowLeft, lowRight, numSamples);
+    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitHigh1, highLeft, highRight, numSamples);
+    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitHigh2, highLeft, highRight, numSamples);
+
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const __m128d g1 = _mm_set1_pd ((double) diffuser1.coefficient), g2 = _mm_set1_pd ((double) diffuser2.coefficient);
+    const __m128d g3 = _mm_set1_pd ((double) diffuser3.coefficient), g4 = _mm_set1_pd ((double) diffuser4.coefficient);
+    PoleStereo highpass (inputHighpass);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double hiL = highLeft[i], hiR = highRight[i];
+        highBandDelay.processStereo (hiL, hiR);
+        __m128d y = highpass.highpass (pairOf (hiL + lowLeft[i], hiR + lowRight[i]));
+        y = allpassStereo (d1, y, g1);
+        y = allpassStereo (d2, y, g2);
+        y = allpassStereo (d3, y, g3);
+        y = allpassStereo (d4, y, g4);
+        diffusedLeft[i] = lane0 (y);
+        diffusedRight[i] = lane1 (y);
+    }
+    highpass.storeTo (inputHighpass);
+    diffuser1.writeIndex = d1.writeIndex();
+    diffuser2.writeIndex = d2.writeIndex();
+    diffuser3.writeIndex = d3.writeIndex();
+    diffuser4.writeIndex = d4.writeIndex();
 }
 
 // The same in mono on the left memories: the input is the mean of left and right, or

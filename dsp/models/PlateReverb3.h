@@ -121,4 +121,5 @@ private:
     double dispersionRight[passLength] {};
     double diffusedLeft[passLength] {};
     double diffusedRight[passLength] {};
+    double highLeft[passLength] {}, highRight[passLength] {}; // the high band of a stereo pass
 };
