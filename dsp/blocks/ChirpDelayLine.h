@@ -27,7 +27,7 @@ public:
     void processMono (double& sample) override { processMonoModulated (sample, 0.0f); }
 
     // One sample with the owner's modulation value mod (the read moves mod x modDepth samples further back).
-    void processStereoModulated (double& left, double& right, float mod) noexcept
+    __attribute__ ((always_inline)) void processStereoModulated (double& left, double& right, float mod) noexcept
     {
         const Positions p = beginStep();
         scatter (bufferLeft, left, p);
@@ -110,7 +110,7 @@ private:
     }
 
     // Advances the noise, then forms the read position in single precision.
-    inline ReadPoint readPoint (int w, float mod) noexcept
+    __attribute__ ((always_inline)) inline ReadPoint readPoint (int w, float mod) noexcept
     {
         if (++noiseIndex > noiseTableLength - 1)
             noiseIndex = 0;
