@@ -50,10 +50,14 @@ target_sources(AmbrelHX2710 PRIVATE
     dsp/models/ShimmerReverb.cpp
     plugin/FactoryBank.cpp
     plugin/HostParameter.cpp
+    plugin/ModelSet.cpp
+    plugin/ModelSwitch.cpp
+    plugin/OnOffRamp.cpp
     plugin/PluginProcessor.cpp
     plugin/PatchDocument.cpp
-    plugin/PluginState.cpp
+    plugin/PatchState.cpp
     plugin/PresetPaths.cpp
+    plugin/ProgramBank.cpp
     plugin/ProgramSlot.cpp
     editor/EditorArt.cpp
     editor/ImageStrip.cpp

@@ -75,18 +75,18 @@ void HalvikPresetMenu::checkModified (AmbrelHX2710AudioProcessor* processor)
         markModified();
 }
 
-int HalvikPresetMenu::loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
+PatchLoadResult HalvikPresetMenu::loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     if (processor == nullptr || path.isEmpty())
-        return 0;
+        return PatchLoadResult::notLoaded;
 
     const auto file = resolve (path);
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return 0;
+        return PatchLoadResult::notLoaded;
 
     // A file that is not a readable, well-formed document reaches the processor as no
-    // document, which it answers with 0 (nothing applied).
+    // document, which it answers with notLoaded (nothing applied).
     std::unique_ptr<juce::XmlElement> document;
     PatchDocument::readPresetFile (file, document);
     return processor->loadPatch (std::move (document), true);

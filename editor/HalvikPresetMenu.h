@@ -4,6 +4,7 @@
 #pragma once
 
 #include "HalvikOptionMenuTree.h"
+#include "PatchState.h"
 
 class AmbrelHX2710AudioProcessor;
 
@@ -28,10 +29,10 @@ public:
     virtual void checkModified (AmbrelHX2710AudioProcessor* processor);
     // Reads the preset file at `path` (relative to the root folder, or a full path
     // inside it; either separator) and hands it to processor->loadPatch (document,
-    // true), returning that result (0, 1, 2 or 4; 4 = written by a newer version).
-    // Returns 0 without calling the processor when there is none or the path names no
-    // existing file (a folder, a missing file, an empty path).
-    virtual int loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path);
+    // true), returning that result (notLoaded, loaded, otherProduct or newerVersion).
+    // Returns notLoaded without calling the processor when there is none or the path
+    // names no existing file (a folder, a missing file, an empty path).
+    virtual PatchLoadResult loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path);
     // Writes the processor's current settings (createPatch (true)) as the preset file at
     // `path` (relative or full, as for loadPreset), creating missing folders, then shows
     // it as the current, unmodified preset. Only files inside the root folder tree are

@@ -29,6 +29,7 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     : juce::AudioProcessorEditor (p), openExternally (openWithSystem), ambrelProcessor (p)
 {
     using PI = AmbrelHX2710AudioProcessor;
+    const auto view = ambrelProcessor.getEditorView();
 
     setLookAndFeel (&lookAndFeel);
 
@@ -55,7 +56,7 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     addAndMakeVisible (*presetMenu_);
     presetMenu_->setRootFolder (getPresetFolder().getFullPathName());
     presetMenu_->setWildcard (presetWildcard);
-    presetMenu_->setCurrentPath (ambrelProcessor.getCurrentPresetPath());
+    presetMenu_->setCurrentPath (view.presetPath);
     presetMenu_->setBounds (PanelLayout::presetMenu);
     presetMenu_->setColour (juce::Label::textColourId, juce::Colour (0xff000000));
     presetMenu_->addListener (this);
@@ -69,23 +70,23 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     setCopyButtonImage (false);
     abCopyButton_->addListener (this);
 
-    const auto addSwitch = [this] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
+    const auto addSwitch = [this, &view] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
         button = std::make_unique<std::remove_reference_t<decltype (*button)>> (name);
         addAndMakeVisible (*button);
         button->setImage (art (image));
         button->setBounds (bounds);
-        button->setToggleState (ambrelProcessor.getParameter (parameter) > 0.0f, juce::dontSendNotification);
+        button->setToggleState (view.values[(size_t) parameter] > 0.0f, juce::dontSendNotification);
         button->addListener (this);
     };
     addSwitch (bypassButton_, "bypassButton_", EditorArt::Id::footswitch, PanelLayout::footswitch, PI::onBypassIndex);
     addSwitch (stereoOnButton_, "stereoOnButton_", EditorArt::Id::stereoSwitch, PanelLayout::stereoSwitch, PI::stereoOnIndex);
 
-    const auto addKnob = [this] (auto& knob, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
+    const auto addKnob = [this, &view] (auto& knob, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
         knob = std::make_unique<std::remove_reference_t<decltype (*knob)>> (name);
         addAndMakeVisible (*knob);
         knob->setImage (art (image));
         knob->setBounds (bounds);
-        knob->setValue (ambrelProcessor.getParameter (parameter), juce::dontSendNotification);
+        knob->setValue (view.values[(size_t) parameter], juce::dontSendNotification);
         knob->setDoubleClickReturnValue (true, knobDoubleClickValue);
         knob->addListener (this);
     };
@@ -101,7 +102,7 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     reverbTypeKnob_->setImage (art (EditorArt::Id::typeSelector));
     for (int i = 0; i < HalvikAmbrelKnob::selectorPositions; ++i)
         reverbTypeKnob_->setLabelArea (i, PanelLayout::typeCaptionStep * i);
-    reverbTypeKnob_->setValue (ambrelProcessor.getParameter (PI::reverbTypeIndex), juce::dontSendNotification);
+    reverbTypeKnob_->setValue (view.values[PI::reverbTypeIndex], juce::dontSendNotification);
     reverbTypeKnob_->addListener (this);
 
     aboutShowButton_ = std::make_unique<Halvik2StateKickButton> ("aboutShowButton_");
@@ -377,18 +378,10 @@ void AmbrelHX2710AudioProcessorEditor::presetChosen()
 
 void AmbrelHX2710AudioProcessorEditor::switchChannel (int channel)
 {
-    auto& program = ambrelProcessor.getProgram (ambrelProcessor.getCurrentProgram());
-    program.activeChannel.store (channel, std::memory_order_relaxed);
+    // The newly active channel's values reach the audio path and the host.
+    ambrelProcessor.switchChannel (channel);
     presetMenu_->setCurrentPath (ambrelProcessor.getChannelPresetPath (channel));
     setCopyButtonImage (channel == 1);
-
-    // The newly active channel's values reach the audio path and the host.
-    for (int i = 0; i < AmbrelHX2710AudioProcessor::numHostParameters; ++i)
-        ambrelProcessor.setParameterNotifyingHost (i, ambrelProcessor.getParameter (i));
-
-    ambrelProcessor.presetChangedFlag.store (true, std::memory_order_relaxed);
-    ambrelProcessor.refreshControlsFlag.store (true, std::memory_order_relaxed);
-    ambrelProcessor.updateHostDisplay();
 }
 
 void AmbrelHX2710AudioProcessorEditor::setCopyButtonImage (bool bToA)
@@ -408,7 +401,7 @@ void AmbrelHX2710AudioProcessorEditor::timerCallback()
 
     if (labelRefreshPending && labelRefreshCount < labelRefreshTicks)
     {
-        presetMenu_->setCurrentPath (ambrelProcessor.getCurrentPresetPath());
+        presetMenu_->setCurrentPath (ambrelProcessor.getEditorView().presetPath);
         presetMenu_->checkModified (&ambrelProcessor);
         ++labelRefreshCount;
     }
@@ -418,23 +411,28 @@ void AmbrelHX2710AudioProcessorEditor::refreshControls()
 {
     using PI = AmbrelHX2710AudioProcessor;
 
-    bypassButton_->setToggleState (ambrelProcessor.getParameter (PI::onBypassIndex) > 0.0f, juce::dontSendNotification);
-    stereoOnButton_->setToggleState (ambrelProcessor.getParameter (PI::stereoOnIndex) > 0.0f, juce::dontSendNotification);
+    // The requests first, then what to show: a request raised in between is answered
+    // by the next tick instead of being cleared with an older view.
+    const bool channelChanged = ambrelProcessor.refreshChannelFlag.exchange (false, std::memory_order_relaxed);
+    const bool presetChanged = ambrelProcessor.presetChangedFlag.exchange (false, std::memory_order_relaxed);
+    const auto view = ambrelProcessor.getEditorView();
 
-    reverbTypeKnob_->setValue (ambrelProcessor.getParameter (PI::reverbTypeIndex), juce::dontSendNotification);
-    reverbKnob_->setValue (ambrelProcessor.getParameter (PI::reverbIndex), juce::dontSendNotification);
-    toneKnob_->setValue (ambrelProcessor.getParameter (PI::toneIndex), juce::dontSendNotification);
-    wetLevelKnob_->setValue (ambrelProcessor.getParameter (PI::wetLevelIndex), juce::dontSendNotification);
-    dryLevelKnob_->setValue (ambrelProcessor.getParameter (PI::dryLevelIndex), juce::dontSendNotification);
+    bypassButton_->setToggleState (view.values[PI::onBypassIndex] > 0.0f, juce::dontSendNotification);
+    stereoOnButton_->setToggleState (view.values[PI::stereoOnIndex] > 0.0f, juce::dontSendNotification);
 
-    if (ambrelProcessor.refreshChannelFlag.exchange (false, std::memory_order_relaxed))
+    reverbTypeKnob_->setValue (view.values[PI::reverbTypeIndex], juce::dontSendNotification);
+    reverbKnob_->setValue (view.values[PI::reverbIndex], juce::dontSendNotification);
+    toneKnob_->setValue (view.values[PI::toneIndex], juce::dontSendNotification);
+    wetLevelKnob_->setValue (view.values[PI::wetLevelIndex], juce::dontSendNotification);
+    dryLevelKnob_->setValue (view.values[PI::dryLevelIndex], juce::dontSendNotification);
+
+    if (channelChanged)
     {
-        const auto& program = ambrelProcessor.getProgram (ambrelProcessor.getCurrentProgram());
-        abButton_->setToggleState (program.getActiveChannel() != 0, juce::dontSendNotification);
+        abButton_->setToggleState (view.activeChannel != 0, juce::dontSendNotification);
         setCopyButtonImage (abButton_->getToggleState());
     }
 
-    if (ambrelProcessor.presetChangedFlag.exchange (false, std::memory_order_relaxed))
+    if (presetChanged)
     {
         labelRefreshPending = true;
         labelRefreshCount = 0;

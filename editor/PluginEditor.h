@@ -4,8 +4,10 @@
 // overlays (save browser, overwrite question, alert, about screen).
 //
 // The processor never calls the editor. Everything it has to tell the editor travels
-// through its three refresh flags, which a 20 ms timer polls here; everything the
-// editor does runs on the message thread. All bounds are set once in the constructor.
+// through its three refresh flags, which a 20 ms timer polls here, and what the
+// window shows is read through the processor's EditorView, taken after the flags;
+// everything the editor does runs on the message thread. All bounds are set once in
+// the constructor.
 #pragma once
 
 #include "EditorArt.h"

@@ -1,6 +1,6 @@
 #include "FactoryBank.h"
 #include "PatchDocument.h"
-#include "PluginProcessor.h"
+#include "ProgramBank.h"
 
 #ifndef AMBREL_SYSTEM_BANK_FOLDER
  #define AMBREL_SYSTEM_BANK_FOLDER "/usr/share/ambrel-hx2710/presets"
@@ -41,6 +41,6 @@ bool copyIntoEmptyPresetFolder (const juce::File& bank, const juce::File& preset
 
 bool copyIntoEmptyPresetFolder()
 {
-    return copyIntoEmptyPresetFolder (systemBankFolder(), AmbrelHX2710AudioProcessor::getPresetFolder());
+    return copyIntoEmptyPresetFolder (systemBankFolder(), ProgramBank::getPresetFolder());
 }
 } // namespace FactoryBank

@@ -1,6 +1,6 @@
 #include "PatchDocument.h"
 #include "ParameterTable.h"
-#include "PluginProcessor.h"
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <cmath>
 #include <cstdint>
 
@@ -8,11 +8,19 @@ namespace PatchDocument
 {
 namespace
 {
-using Processor = AmbrelHX2710AudioProcessor;
-
 bool isBooleanParameter (int index) noexcept
 {
     return ParameterTable::isValid (index) && ParameterTable::kindOf (index) == ParameterTable::Kind::toggle;
+}
+
+bool isAlgorithmParameter (int index) noexcept
+{
+    return ParameterTable::isValid (index) && ParameterTable::kindOf (index) == ParameterTable::Kind::algorithm;
+}
+
+juce::String parameterId (int index)
+{
+    return ParameterTable::isValid (index) ? juce::String (ParameterTable::entries[(size_t) index].id) : juce::String();
 }
 
 // Magic of the framework's binary XML container, "VC2!" read little-endian.
@@ -54,8 +62,8 @@ bool isPatchOfThisProduct (const juce::XmlElement& root)
 int valueIndex (const juce::XmlElement& value)
 {
     const auto id = attribute (value, 0);
-    for (int i = 0; i < Processor::numHostParameters; ++i)
-        if (id == Processor::parameterId (i))
+    for (int i = 0; i < ParameterTable::count; ++i)
+        if (id == parameterId (i))
             return i;
     return -1;
 }
@@ -63,7 +71,7 @@ int valueIndex (const juce::XmlElement& value)
 std::unique_ptr<juce::XmlElement> createValueElement (int index, float v)
 {
     auto element = std::make_unique<juce::XmlElement> (valueTag);
-    element->setAttribute ("property", Processor::parameterId (index));
+    element->setAttribute ("property", parameterId (index));
     element->setAttribute ("type", isBooleanParameter (index) ? "boolean" : "number");
     element->addTextElement (valueText (index, v));
     return element;
@@ -91,7 +99,7 @@ juce::String valueText (int index, float v)
 {
     if (isBooleanParameter (index))
         return v > 0.0f ? "true" : "false";
-    if (index == Processor::reverbTypeIndex)
+    if (isAlgorithmParameter (index))
     {
         const float model = std::ceil (4.0f * v);
         return std::abs (model) < 1.0e15f ? juce::String ((std::int64_t) model) : juce::String ((double) model);
@@ -105,9 +113,11 @@ float valueFromText (int index, const juce::String& text)
         return text.trim() == "true" ? 1.0f : 0.0f;
 
     float value = text.getFloatValue();
-    if (index == Processor::reverbTypeIndex)
+    if (isAlgorithmParameter (index))
         value = value / 4.000001f;
-    return std::isfinite (value) ? value : Processor::defaultParameterValue (index);
+    if (std::isfinite (value))
+        return value;
+    return ParameterTable::isValid (index) ? ParameterTable::entries[(size_t) index].defaultValue : 0.0f;
 }
 
 bool isSafeToParse (const juce::String& text)

@@ -1,14 +1,17 @@
 #include "PluginProcessor.h"
+#include "FadeLength.h"
 #include "HostParameter.h"
-#include "PluginEditor.h"
 #include "PatchDocument.h"
 #include "ParameterTable.h"
+#include "PluginEditor.h"
 #include "PluginIdentity.h"
-#include "ModelStartup.h"
+#include "PresetPaths.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -18,11 +21,7 @@ static_assert (ParameterTable::kindOf (AmbrelHX2710AudioProcessor::onBypassIndex
                && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::stereoOnIndex) == ParameterTable::Kind::toggle
                && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::dryLevelIndex) == ParameterTable::Kind::level,
                "the parameter indices follow the table");
-// Each model's own parameter slots, in model-index order.
-const std::array<ModelSlots, AmbrelHX2710AudioProcessor::numModels> modelSlots { {
-    ModelSlots::of<RoomReverb>(), ModelSlots::of<ConcertHallReverb>(), ModelSlots::of<PlateReverb3>(),
-    ModelSlots::of<SpringReverb>(), ModelSlots::of<ShimmerReverb>(),
-} };
+static_assert (ProgramBank::numValues == AmbrelHX2710AudioProcessor::numHostParameters);
 
 // Non-finite input samples become silence before they reach a model: one NaN or
 // infinity would otherwise circulate in a tank for good. One integer max over the
@@ -96,10 +95,8 @@ private:
 AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      models { &roomModel, &hallModel, &plateModel, &springModel, &shimmerModel }
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
-    static_assert (std::tuple_size_v<decltype (models)> == Algorithms::count, "one model per algorithm");
     for (int i = 0; i < numHostParameters; ++i)
     {
         auto parameter = std::make_unique<HostParameter> (*this, i);
@@ -107,19 +104,8 @@ AmbrelHX2710AudioProcessor::AmbrelHX2710AudioProcessor()
         addParameter (parameter.release());
     }
 
-    for (auto& program : programs)
-    {
-        program.activeChannel.store (0, std::memory_order_relaxed);
-        for (int ch = 0; ch < ProgramSlot::numChannels; ++ch)
-        {
-            program.presetPath[ch] = "Init.krvp";
-            for (int i = 0; i < numHostParameters; ++i)
-                program.setValue (ch, i, getParameterDefaultValue (i));
-        }
-    }
     for (int i = 0; i < numHostParameters; ++i)
         currentValues[(size_t) i].store (getParameterDefaultValue (i), std::memory_order_relaxed);
-    currentProgram.store (0, std::memory_order_relaxed);
     noticeTimer = std::make_shared<NoticeTimer> (*this);
 }
 
@@ -134,8 +120,8 @@ AmbrelHX2710AudioProcessor::~AmbrelHX2710AudioProcessor()
 
 void AmbrelHX2710AudioProcessor::postPendingNotices()
 {
-    for (auto* model : models)
-        model->postPendingNotices();
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    models.postPendingNotices();
 }
 
 const juce::String AmbrelHX2710AudioProcessor::getName() const
@@ -151,9 +137,9 @@ double AmbrelHX2710AudioProcessor::getTailLengthSeconds() const
 //==============================================================================
 void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {
-    rampLength = rampLengthForRate (sampleRate);
-    rampCounter = rampLength;
-    switchDelaySamples = (int) std::lround (0.05 * sampleRate);
+    const auto fadeLength = rampLengthForRate (sampleRate);
+    ramp.setLength (fadeLength);
+    modelSwitch.setLengths ((int) std::lround (0.05 * sampleRate), fadeLength);
 
     bufferCapacity = std::max (estimatedSamplesPerBlock, minimumBufferCapacity);
     for (auto* buffer : { &dryBufferLeft, &dryBufferRight, &switchBufferLeft, &switchBufferRight })
@@ -164,12 +150,7 @@ void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimated
 
     // Rewound as well as cleared, so that every preparation renders the same audio
     // from the same input (hosts re-prepare before offline exports).
-    for (auto* model : models)
-    {
-        model->setSampleRate ((float) sampleRate);
-        model->setBlockSize (bufferCapacity);
-        model->rewind();
-    }
+    models.prepare ((float) sampleRate, bufferCapacity);
 
     resetProcessingState();
 }
@@ -187,37 +168,22 @@ void AmbrelHX2710AudioProcessor::reset()
 {
     if (bufferCapacity <= 0)
         return;
-    for (auto* model : models)
-        model->rewind();
+    models.rewind();
     resetProcessingState();
 }
 
 void AmbrelHX2710AudioProcessor::resetProcessingState()
 {
-    rampStep = 0.0f;
-    rampCounter = rampLength;
-    wasOn = getCurrentValue (onBypassIndex) > 0.0f;
-    rampTarget = rampGain = wasOn ? 1.0f : 0.0f;
-
-    selectedModel = activeModel = modelIndexForType (getCurrentValue (reverbTypeIndex));
-    switchFadeActive = false;
-    switchGain = 1.0f;
-    switchStep = 0.0f;
-    seenTypeChangeCount = typeChangeCount.load (std::memory_order_acquire);
-    switchArmed = false;
-    switchCountdown = 0;
+    ramp.settle (getCurrentValue (onBypassIndex) > 0.0f);
+    modelSwitch.settle (modelIndexForType (getCurrentValue (reverbTypeIndex)));
 
     lastStereoOn = getCurrentValue (stereoOnIndex) > 0.0f;
     lastReverb = getCurrentValue (reverbIndex);
     lastTone = getCurrentValue (toneIndex);
     lastWetLevel = getCurrentValue (wetLevelIndex);
     lastDryLevel = getCurrentValue (dryLevelIndex);
-    const CommonValues values { lastStereoOn ? 1.0f : 0.0f, lastReverb, lastTone, lastWetLevel, lastDryLevel };
-
-    // Model by model: each is independent, so this equals the step-by-step order
-    // across all five.
-    for (int m = 0; m < numModels; ++m)
-        restartModel (*models[(size_t) m], modelSlots[(size_t) m], values);
+    models.restart ({ lastStereoOn ? 1.0f : 0.0f, lastReverb, lastTone, lastWetLevel, lastDryLevel });
+    publishAudioState();
 }
 
 bool AmbrelHX2710AudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -254,47 +220,33 @@ void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     // switch splits the block so that it starts exactly when its delay has run out.
     for (int start = 0; start < numSamples;)
     {
-        pollTypeChanges();
-        if (switchArmed && switchCountdown <= 0)
-        {
-            switchArmed = false;
+        modelSwitch.pollRequests();
+        if (modelSwitch.takeDueSwitch())
             beginSwitch (modelIndexForType (getCurrentValue (reverbTypeIndex)));
-        }
 
-        int n = std::min (bufferCapacity, numSamples - start);
-        if (switchArmed)
-            n = std::min (n, switchCountdown);
+        const int n = modelSwitch.limitSegment (std::min (bufferCapacity, numSamples - start));
         processSegment (left + start, right != nullptr ? right + start : nullptr, n, numIn, numOut);
-        if (switchArmed)
-            switchCountdown -= n;
+        modelSwitch.advance (n);
         start += n;
     }
+    publishAudioState();
 }
 
-void AmbrelHX2710AudioProcessor::pollTypeChanges() noexcept
+void AmbrelHX2710AudioProcessor::publishAudioState() noexcept
 {
-    const auto count = typeChangeCount.load (std::memory_order_acquire);
-    if (count != seenTypeChangeCount)
-    {
-        seenTypeChangeCount = count;
-        switchArmed = true;
-        switchCountdown = switchDelaySamples;
-    }
+    published.activeModel.store (modelSwitch.getActiveModel(), std::memory_order_relaxed);
+    published.selectedModel.store (modelSwitch.getSelectedModel(), std::memory_order_relaxed);
+    published.switchFadeActive.store (modelSwitch.isFading(), std::memory_order_relaxed);
+    published.rampGain.store (ramp.getGain(), std::memory_order_relaxed);
 }
 
 void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int numSamples, int numIn, int numOut)
 {
     const float onValue = getCurrentValue (onBypassIndex);
-    const bool on = onValue > 0.0f;
-    if (on != wasOn)
-    {
-        wasOn = on;
-        if (on)
-            for (auto* model : models)
-                model->clear();
-    }
+    if (ramp.turnsOn (onValue > 0.0f))
+        models.clear();
 
-    if (onValue == 0.0f && rampGain < 1e-15f)
+    if (ramp.isSettledOff (onValue))
     {
         if (numIn == 1 && numOut >= 2)
             std::copy (left, left + numSamples, right); // every output beyond the input gets the left input
@@ -309,8 +261,8 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     if (stereo)
         std::copy (right, right + numSamples, dryBufferRight.get());
 
-    const bool fading = switchFadeActive;
-    const int selected = selectedModel;
+    const bool fading = modelSwitch.isFading();
+    const int selected = modelSwitch.getSelectedModel();
 
     pushParameters (selected);
 
@@ -321,58 +273,17 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
             std::copy (right, right + numSamples, switchBufferRight.get());
     }
 
-    runModel (activeModel, left, stereo ? right : nullptr, numSamples, dryBufferLeft.get(), dryBufferRight.get());
+    runModel (modelSwitch.getActiveModel(), left, stereo ? right : nullptr, numSamples, dryBufferLeft.get(), dryBufferRight.get());
 
     if (fading)
     {
         runModel (selected, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr, numSamples,
                   dryBufferLeft.get(), dryBufferRight.get());
-
-        const float* newLeft = switchBufferLeft.get();
-        const float* newRight = switchBufferRight.get();
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (switchGain > 1e-15f)
-            {
-                switchGain += switchStep;
-                if (! (switchGain > 1e-15f))
-                {
-                    switchGain = 0.0f;
-                    switchFadeActive = false;
-                    activeModel = selected;
-                }
-            }
-            left[i] = (1.0f - switchGain) * newLeft[i] + switchGain * left[i];
-            if (stereo)
-                right[i] = (1.0f - switchGain) * newRight[i] + switchGain * right[i];
-        }
+        modelSwitch.crossfade (left, stereo ? right : nullptr, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr,
+                               numSamples);
     }
 
-    const float target = wasOn ? 1.0f : 0.0f;
-    if (target != rampTarget)
-    {
-        rampTarget = target;
-        rampCounter = 0;
-        rampStep = (target - rampGain) / (float) rampLength;
-    }
-
-    const float* dryLeft = dryBufferLeft.get();
-    const float* dryRight = dryBufferRight.get();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (rampCounter < rampLength)
-        {
-            ++rampCounter;
-            rampGain += rampStep;
-            if (rampGain > 1.0f)
-                rampGain = 1.0f;
-            else if (rampGain < 1e-15f)
-                rampGain = 0.0f;
-        }
-        left[i] = (1.0f - rampGain) * dryLeft[i] + rampGain * left[i];
-        if (stereo)
-            right[i] = (1.0f - rampGain) * dryRight[i] + rampGain * right[i];
-    }
+    ramp.apply (left, stereo ? right : nullptr, dryBufferLeft.get(), stereo ? dryBufferRight.get() : nullptr, numSamples);
 }
 
 // Runs one model on a block in place. Should its output turn non-finite (a finite
@@ -381,7 +292,7 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
 void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* right, int numSamples,
                                            const float* dryLeft, const float* dryRight)
 {
-    auto* model = getModel (modelIndex);
+    auto* model = models.get (modelIndex);
     if (model == nullptr)
         return;
 
@@ -407,15 +318,14 @@ void AmbrelHX2710AudioProcessor::pushParameters (int modelForChanges)
 {
     const auto push = [this, modelForChanges] (int ModelSlots::*slot, float value, auto& last)
     {
-        for (int m = 0; m < numModels; ++m)
-            models[(size_t) m]->setParameter (modelSlots[(size_t) m].*slot, value);
+        models.setParameter (slot, value);
 
         using Last = std::remove_reference_t<decltype (last)>;
         const Last asLast = (Last) value;
         if (! (asLast == last))
         {
-            if (auto* model = getModel (modelForChanges))
-                model->parameterChanged (modelSlots[(size_t) modelForChanges].*slot);
+            if (auto* model = models.get (modelForChanges))
+                model->parameterChanged (models.slotsOf (modelForChanges).*slot);
             last = asLast;
         }
     };
@@ -427,37 +337,22 @@ void AmbrelHX2710AudioProcessor::pushParameters (int modelForChanges)
     push (&ModelSlots::dryLevel, getCurrentValue (dryLevelIndex), lastDryLevel);
 }
 
-// Starts the crossfade to the model at `index`; selecting the model already
-// selected does nothing.
+// Starts the crossfade to the model at `index`, preparing that model when it is not
+// the one still sounding; selecting the model already selected does nothing.
 void AmbrelHX2710AudioProcessor::beginSwitch (int index)
 {
-    if (index == selectedModel)
+    if (modelSwitch.begin (index) != ModelSwitch::Transition::started)
         return;
-
-    if (switchFadeActive && index == activeModel)
-    {
-        // Back to the model that is still sounding: turn the running fade around
-        // instead of preparing that model while its tail plays.
-        std::swap (activeModel, selectedModel);
-        switchGain = 1.0f - switchGain;
-        switchStep = -1.0f / (float) rampLength;
-        return;
-    }
-
-    selectedModel = index;
-    switchGain = 1.0f;
-    switchStep = -1.0f / (float) rampLength;
-    if (auto* model = getModel (index))
+    if (auto* model = models.get (index))
     {
         model->clearAndReset();
         model->prepare();
     }
-    switchFadeActive = true;
 }
 
 ModuleModel* AmbrelHX2710AudioProcessor::getModel (int modelIndex) noexcept
 {
-    return modelIndex >= 0 && modelIndex < numModels ? models[(size_t) modelIndex] : nullptr;
+    return models.get (modelIndex);
 }
 
 int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept
@@ -522,10 +417,7 @@ const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index)
 
 float AmbrelHX2710AudioProcessor::getParameter (int index)
 {
-    if (! isValidParameter (index))
-        return 0.0f;
-    const auto& program = programs[(size_t) getCurrentProgram()];
-    return program.getValue (program.getActiveChannel(), index);
+    return isValidParameter (index) ? bank.getValue (index) : 0.0f;
 }
 
 const juce::String AmbrelHX2710AudioProcessor::getParameterText (int index)
@@ -545,13 +437,12 @@ void AmbrelHX2710AudioProcessor::setParameter (int index, float value)
         return;
 
     value = juce::jlimit (0.0f, 1.0f, value);
-    auto& program = programs[(size_t) getCurrentProgram()];
-    program.setValue (program.getActiveChannel(), index, value);
+    bank.setValue (index, value);
     currentValues[(size_t) index].store (value, std::memory_order_relaxed);
     refreshControlsFlag.store (true, std::memory_order_relaxed);
 
     if (index == reverbTypeIndex)
-        typeChangeCount.fetch_add (1, std::memory_order_release);
+        modelSwitch.requestSwitch();
 }
 
 void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float value)
@@ -563,16 +454,16 @@ void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float val
 //==============================================================================
 int AmbrelHX2710AudioProcessor::getCurrentProgram()
 {
-    return currentProgram.load (std::memory_order_relaxed);
+    return bank.getCurrent();
 }
 
 void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
 {
-    if (index < 0 || index >= numProgramSlots)
+    if (! ProgramBank::isValidProgram (index))
         return;
 
-    currentProgram.store (index, std::memory_order_relaxed);
-    const auto& program = programs[(size_t) index];
+    bank.setCurrent (index);
+    const auto& program = bank.getProgram (index);
     for (int i = 0; i < numHostParameters; ++i)
     {
         const float v = program.getValue (program.getActiveChannel(), i);
@@ -586,55 +477,44 @@ void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
 
 juce::File AmbrelHX2710AudioProcessor::getPresetFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Halvik")
-        .getChildFile ("Presets")
-        .getChildFile ("AmbrelHX2710");
+    return ProgramBank::getPresetFolder();
 }
 
 const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index)
 {
-    if (index < 0 || index >= numProgramSlots)
-        return {};
-    const auto& program = programs[(size_t) index];
-    // Stored paths may come from another platform: accept both separators.
-    const auto path = program.presetPath[program.getActiveChannel()].replaceCharacter ('\\', '/');
-    return getPresetFolder().getChildFile (path).getFileNameWithoutExtension();
+    return bank.getProgramName (index);
 }
 
 juce::String AmbrelHX2710AudioProcessor::getCurrentPresetPath() const
 {
-    const auto& program = programs[(size_t) currentProgram.load (std::memory_order_relaxed)];
-    return program.presetPath[program.getActiveChannel()];
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return bank.getCurrentPresetPath();
 }
 
 void AmbrelHX2710AudioProcessor::setCurrentPresetPath (const juce::String& path)
 {
-    auto& program = programs[(size_t) getCurrentProgram()];
-    program.presetPath[program.getActiveChannel()] = path;
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    bank.setCurrentPresetPath (path);
 }
 
 juce::String AmbrelHX2710AudioProcessor::getChannelPresetPath (int channel) const
 {
-    if (channel < 0 || channel >= ProgramSlot::numChannels)
-        return {};
-    return programs[(size_t) currentProgram.load (std::memory_order_relaxed)].presetPath[channel];
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return bank.getChannelPresetPath (channel);
 }
 
 void AmbrelHX2710AudioProcessor::copyChannel (int from, int to)
 {
-    if (from < 0 || from >= ProgramSlot::numChannels || to < 0 || to >= ProgramSlot::numChannels)
-        return;
-    auto& program = programs[(size_t) getCurrentProgram()];
-    for (int i = 0; i < numHostParameters; ++i)
-        program.setValue (to, i, program.getValue (from, i));
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    bank.copyChannel (from, to);
 }
 
 void AmbrelHX2710AudioProcessor::switchChannel (int channel)
 {
-    if (channel < 0 || channel >= ProgramSlot::numChannels)
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (! ProgramBank::isValidChannel (channel))
         return;
-    programs[(size_t) getCurrentProgram()].activeChannel.store (channel, std::memory_order_relaxed);
+    bank.setActiveChannel (channel);
     for (int i = 0; i < numHostParameters; ++i)
         setParameterNotifyingHost (i, getParameter (i));
     presetChangedFlag.store (true, std::memory_order_relaxed);
@@ -642,6 +522,151 @@ void AmbrelHX2710AudioProcessor::switchChannel (int channel)
     updateHostDisplay();
 }
 
+AmbrelHX2710AudioProcessor::EditorView AmbrelHX2710AudioProcessor::getEditorView() const
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    EditorView view;
+    for (int i = 0; i < numHostParameters; ++i)
+        view.values[(size_t) i] = bank.getValue (i);
+    view.currentProgram = bank.getCurrent();
+    view.activeChannel = bank.getActiveChannel();
+    view.presetPath = bank.getCurrentPresetPath();
+    view.activeModel = getActiveModelIndex();
+    view.selectedModel = getSelectedModelIndex();
+    view.switchFadeActive = isSwitchFadeActive();
+    view.rampGain = getRampGain();
+    return view;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> AmbrelHX2710AudioProcessor::createPatch (bool presetFileOnly)
+{
+    if (! presetFileOnly)
+        return PatchState::createFullState (bank);
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return PatchState::createPresetFile (bank);
+}
+
+std::unique_ptr<juce::XmlElement> AmbrelHX2710AudioProcessor::createProgramPatch()
+{
+    return PatchState::createProgramState (bank);
+}
+
+AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPatch (std::unique_ptr<juce::XmlElement> document,
+                                                                               bool presetFile)
+{
+    if (presetFile)
+        return loadPresetPatch (std::move (document));
+    loadFullStatePatch (std::move (document));
+    return patchFullState;
+}
+
+AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPresetPatch (std::unique_ptr<juce::XmlElement> document)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    std::vector<std::pair<int, float>> values;
+    const auto result = PatchState::readPresetValues (document.get(), values);
+    for (const auto& [index, value] : values)
+        setParameterNotifyingHost (index, value);
+    return result;
+}
+
+void AmbrelHX2710AudioProcessor::loadFullStatePatch (std::unique_ptr<juce::XmlElement> document)
+{
+    if (document == nullptr)
+        return;
+    if (const auto current = PatchState::readFullState (*document, bank))
+        setCurrentProgram (*current);
+}
+
+bool AmbrelHX2710AudioProcessor::loadProgramPatch (std::unique_ptr<juce::XmlElement> document)
+{
+    const int current = getCurrentProgram();
+    if (document == nullptr || ! PatchState::readProgramState (*document, bank.getProgram (current)))
+        return false;
+    setCurrentProgram (current);
+    return true;
+}
+
+bool AmbrelHX2710AudioProcessor::differsFromPatch (std::unique_ptr<juce::XmlElement> document)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return PatchState::differsFromPreset (document.get(), bank);
+}
+
+AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPresetFile (const juce::File& file)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    setCurrentPresetPath (PresetPaths::storedPathFor (file, getPresetFolder()));
+
+    std::unique_ptr<juce::XmlElement> document;
+    LoadResult result = presetFileMalformed;
+    switch (PatchDocument::readPresetFile (file, document))
+    {
+        case PatchDocument::FileReadStatus::ok:         result = loadPresetPatch (std::move (document)); break;
+        case PatchDocument::FileReadStatus::unreadable: result = presetFileUnreadable; break;
+        case PatchDocument::FileReadStatus::malformed:  result = presetFileMalformed; break;
+    }
+
+    presetChangedFlag.store (true, std::memory_order_relaxed);
+    refreshControlsFlag.store (true, std::memory_order_relaxed);
+    updateHostDisplay();
+    return result;
+}
+
+AmbrelHX2710AudioProcessor::PresetSaveResult AmbrelHX2710AudioProcessor::savePresetFile (const juce::String& path)
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    const auto folder = getPresetFolder();
+    const auto target = PresetPaths::resolveSaveTarget (path, folder);
+    if (target == juce::File())
+        return PresetSaveResult::refused;
+
+    if (! PatchDocument::writePresetFile (*createPatch (true), target))
+        return PresetSaveResult::writeFailed;
+
+    setCurrentPresetPath (PresetPaths::storedPathFor (target, folder));
+    presetChangedFlag.store (true, std::memory_order_relaxed);
+    updateHostDisplay();
+    return PresetSaveResult::saved;
+}
+
+juce::StringArray AmbrelHX2710AudioProcessor::getLiveParameterLines() const
+{
+    juce::StringArray lines;
+    for (int i = 0; i < numHostParameters; ++i)
+    {
+        char text[32] {};
+        const auto end = std::to_chars (text, text + sizeof (text) - 1, getCurrentValue (i)).ptr;
+        lines.add (parameterId (i) + " " + juce::String (text, (size_t) (end - text)));
+    }
+    return lines;
+}
+
+//==============================================================================
+void AmbrelHX2710AudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    PatchDocument::writeStateBlob (*createPatch (false), destData);
+}
+
+void AmbrelHX2710AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto document = PatchDocument::parseStateBlob (data, sizeInBytes))
+        loadPatch (std::move (document), false);
+}
+
+void AmbrelHX2710AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    PatchDocument::writeStateBlob (*createProgramPatch(), destData);
+}
+
+void AmbrelHX2710AudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto document = PatchDocument::parseStateBlob (data, sizeInBytes))
+        loadProgramPatch (std::move (document));
+}
+
+//==============================================================================
 const juce::String AmbrelHX2710AudioProcessor::getInputChannelName (int channelIndex) const
 {
     return juce::String (channelIndex + 1);

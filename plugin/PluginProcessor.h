@@ -1,22 +1,26 @@
-// The plug-in's audio processor: seven host parameters, five reverb models held by
-// value, the debounced algorithm switch with its crossfade, the on/off ramp, and the
-// twelve programs with A/B channels.
+// The plug-in's audio processor: seven host parameters, the five reverb models, the
+// debounced algorithm switch with its crossfade, the on/off ramp, and the twelve
+// programs with A/B channels. The parts live in their own units (ModelSet,
+// ModelSwitch, OnOffRamp, ProgramBank, PatchState); the processor ties them to the
+// framework and keeps the operations hosts, the window and the tools call.
 //
-// Threads: processBlock runs on the audio thread; programs, state and the editor on
-// the message thread; hosts may call setParameter from either. Live values, program
-// values, refresh flags and the model-switch request are atomics. A reverbType change
-// only bumps a counter; the audio thread counts 50 ms of audio from the last change
-// and then prepares the newly selected model itself, so a model is never prepared
-// while it is running, and an offline render switches at the same sample every time.
+// Threads: processBlock runs on the audio thread; the window, preset files and the
+// notices on the message thread (those entry points check it in debug builds); hosts
+// may set parameters and switch programs from any thread, and save or restore state
+// from whichever thread they use for it. Live values, program values, refresh flags,
+// the model-switch request and the audio path's published state are atomics. A
+// reverbType change only bumps a counter; the audio thread counts 50 ms of audio from
+// the last change and then prepares the newly selected model itself, so a model is
+// never prepared while it is running, and an offline render switches at the same
+// sample every time.
 #pragma once
 
 #include "Algorithms.h"
-#include "ConcertHallReverb.h"
-#include "PlateReverb3.h"
-#include "ProgramSlot.h"
-#include "RoomReverb.h"
-#include "ShimmerReverb.h"
-#include "SpringReverb.h"
+#include "ModelSet.h"
+#include "ModelSwitch.h"
+#include "OnOffRamp.h"
+#include "PatchState.h"
+#include "ProgramBank.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <atomic>
@@ -29,7 +33,7 @@ class AmbrelHX2710AudioProcessor : public juce::AudioProcessor
 {
 public:
     static constexpr int numHostParameters = 7;
-    static constexpr int numProgramSlots = 12;
+    static constexpr int numProgramSlots = ProgramBank::numPrograms;
     static constexpr int numModels = Algorithms::count;
     static constexpr int minimumBufferCapacity = 16384;
 
@@ -70,7 +74,7 @@ public:
     bool hasEditor() const override { return true; }
 
     // Parameter operations by index (0..6). Out-of-range indices are ignored and read
-    // as 0.0 / empty text.
+    // as 0.0 / empty text. Any thread.
     int getNumParameters() override { return numHostParameters; }
     const juce::String getParameterName (int index) override;
     float getParameter (int index) override;
@@ -88,20 +92,24 @@ public:
     static int modelIndexForType (float reverbType) noexcept;
 
     //==============================================================================
+    // Programs: any thread, except where it says message thread.
     int getNumPrograms() override { return numProgramSlots; }
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
+    // Message thread: the current program's preset paths (see ProgramBank).
     juce::String getCurrentPresetPath() const;
     void setCurrentPresetPath (const juce::String& path);
     juce::String getChannelPresetPath (int channel) const;
+    // Message thread: copies the seven values of channel `from` over channel `to` of
+    // the current program; nothing is pushed, nothing audible changes.
     void copyChannel (int from, int to);
-    // The editor's A/B switch: activates channel ch of the current program and pushes
-    // its values to the host.
+    // Message thread: the window's A/B switch. Activates channel ch of the current
+    // program and pushes its values to the host.
     void switchChannel (int channel);
-    ProgramSlot& getProgram (int index) { return programs[(size_t) index]; }
+    ProgramSlot& getProgram (int index) { return bank.getProgram (index); }
     // <documents>/Halvik/Presets/AmbrelHX2710
     static juce::File getPresetFolder();
 
@@ -111,37 +119,41 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
 
-    // Patch document operations (host state and preset files) are declared here.
-    // -- patch document begin --
-    // Patch documents: the full state (all programs), the current program's state and
-    // the preset file (the current program's active channel). Message thread only.
+    // Patch documents (PatchState): the full state (all programs), the current
+    // program's state and the preset file (the current program's active channel).
     // Loaders take the document over. Documents of another product, and state that
     // does not parse, change nothing; non-finite value texts read as the default.
-    static constexpr int patchNotLoaded = 0;    // no "halvikPatch" with "Properties"
-    static constexpr int patchLoaded = 1;       // preset file applied
-    static constexpr int patchOtherProduct = 2; // preset file of another product, not applied
-    static constexpr int patchNewerVersion = 4; // preset file applied; written by a newer version
-    static constexpr int patchFullState = 5;    // every full-state load
-    static constexpr int presetFileUnreadable = -1; // loadPresetFile: missing, a folder, no access
-    static constexpr int presetFileMalformed = -2;  // loadPresetFile: oversized or not XML
+    // The full and program states are the hosts' (whichever thread they save and
+    // restore on); the preset-file operations are the window's and the tools', on the
+    // message thread.
+    using LoadResult = PatchLoadResult;
+    static constexpr LoadResult patchNotLoaded = LoadResult::notLoaded;
+    static constexpr LoadResult patchLoaded = LoadResult::loaded;
+    static constexpr LoadResult patchOtherProduct = LoadResult::otherProduct;
+    static constexpr LoadResult patchNewerVersion = LoadResult::newerVersion;
+    static constexpr LoadResult patchFullState = LoadResult::fullState;
+    static constexpr LoadResult presetFileUnreadable = LoadResult::fileUnreadable;
+    static constexpr LoadResult presetFileMalformed = LoadResult::fileMalformed;
 
     std::unique_ptr<juce::XmlElement> createPatch (bool presetFileOnly);
     std::unique_ptr<juce::XmlElement> createProgramPatch();
     // presetFile false: applies a full state, returns patchFullState. presetFile true:
-    // pushes the values to the host like knob moves, returns 0, 1, 2 or 4 as above.
-    int loadPatch (std::unique_ptr<juce::XmlElement> document, bool presetFile);
+    // pushes the values to the host like knob moves and returns patchNotLoaded,
+    // patchLoaded, patchOtherProduct or patchNewerVersion.
+    LoadResult loadPatch (std::unique_ptr<juce::XmlElement> document, bool presetFile);
     // Applies a program state to the current program; false when it is not ours.
     bool loadProgramPatch (std::unique_ptr<juce::XmlElement> document);
-    // Whether the live settings differ from a preset document by 0.00001 or more.
+    // Message thread: whether the live settings differ from a preset document by
+    // 0.00001 or more.
     bool differsFromPatch (std::unique_ptr<juce::XmlElement> document);
 
-    // Editor-free preset operations (offline renderer, tests).
+    // Editor-free preset operations (offline renderer, tests), message thread.
     // Loads a preset file as the editor's preset menu does: stores the file as the
     // current channel's preset path (relative to the preset folder when inside it),
     // applies it, raises presetChangedFlag and refreshControlsFlag and updates the host
     // display. Returns loadPatch's result (patchNotLoaded, patchLoaded,
     // patchOtherProduct, patchNewerVersion) or presetFileUnreadable/presetFileMalformed.
-    int loadPresetFile (const juce::File& file);
+    LoadResult loadPresetFile (const juce::File& file);
 
     enum class PresetSaveResult
     {
@@ -159,7 +171,6 @@ public:
     // One "id value" line per host parameter in index order, the live values with the
     // shortest text that reads back to the same float ("reverb 0.5", "onBypass 1").
     juce::StringArray getLiveParameterLines() const;
-    // -- patch document end --
 
     const juce::String getInputChannelName (int channelIndex) const override;
     const juce::String getOutputChannelName (int channelIndex) const override;
@@ -167,25 +178,47 @@ public:
     bool isOutputChannelStereoPair (int) const override { return true; }
 
     //==============================================================================
+    // What the window shows, taken together on the message thread: the settings of
+    // the current program's active channel (as getParameter reads them), the program,
+    // its active channel and preset path, and the audio path's state as of the end of
+    // its last block. Nothing in it refers back into the processor.
+    struct EditorView
+    {
+        std::array<float, numHostParameters> values {};
+        int currentProgram = 0;
+        int activeChannel = 0;
+        juce::String presetPath;
+        int activeModel = 0;
+        int selectedModel = 0;
+        bool switchFadeActive = false;
+        float rampGain = 1.0f;
+    };
+    EditorView getEditorView() const;
+
     // The algorithm switch starts this many samples of audio after the last
-    // reverbType change (50 ms at the prepared rate).
-    int getSwitchDelaySamples() const noexcept { return switchDelaySamples; }
+    // reverbType change (50 ms at the prepared rate). Set by prepareToPlay.
+    int getSwitchDelaySamples() const noexcept { return modelSwitch.getDelaySamples(); }
     // Message thread: sends the models' queued channel-arrangement notices (a timer
     // calls it every 100 ms).
     void postPendingNotices();
     // Number of reverbType changes so far: each one restarts the switch delay.
-    uint32_t getTypeChangeCount() const noexcept { return typeChangeCount.load (std::memory_order_relaxed); }
+    uint32_t getTypeChangeCount() const noexcept { return modelSwitch.getRequestCount(); }
     // Clears all models, pushes the live values into them and prepares them; no fade.
+    // Preparation path, or the audio thread through reset().
     void resetProcessingState();
 
-    // Live value of a host parameter as the audio path sees it.
+    // Live value of a host parameter as the audio path sees it. Any thread.
     float getCurrentValue (int index) const noexcept { return currentValues[(size_t) index].load (std::memory_order_relaxed); }
+    // A model, or null outside 0..4: for tests and tools, while no block runs.
     ModuleModel* getModel (int modelIndex) noexcept;
-    int getActiveModelIndex() const noexcept { return activeModel; }
-    int getSelectedModelIndex() const noexcept { return selectedModel; }
-    bool isSwitchFadeActive() const noexcept { return switchFadeActive; }
-    int getRampLength() const noexcept { return rampLength; }
-    float getRampGain() const noexcept { return rampGain; }
+    // The audio path's state as of the end of its last block (or preparation). Any
+    // thread; exact between blocks.
+    int getActiveModelIndex() const noexcept { return published.activeModel.load (std::memory_order_relaxed); }
+    int getSelectedModelIndex() const noexcept { return published.selectedModel.load (std::memory_order_relaxed); }
+    bool isSwitchFadeActive() const noexcept { return published.switchFadeActive.load (std::memory_order_relaxed); }
+    float getRampGain() const noexcept { return published.rampGain.load (std::memory_order_relaxed); }
+    // Set by prepareToPlay (and releaseResources): read them while no block runs.
+    int getRampLength() const noexcept { return ramp.getLength(); }
     int getBufferCapacity() const noexcept { return bufferCapacity; }
 
     // Requests to the editor's refresh timer; set here and by the editor, cleared by the editor.
@@ -196,46 +229,36 @@ public:
 private:
     void processSegment (float* left, float* right, int numSamples, int numIn, int numOut);
     void pushParameters (int modelForChanges);
-    void pollTypeChanges() noexcept;
     void beginSwitch (int index);
     void runModel (int modelIndex, float* left, float* right, int numSamples, const float* dryLeft, const float* dryRight);
+    void publishAudioState() noexcept;
+    LoadResult loadPresetPatch (std::unique_ptr<juce::XmlElement> document);
+    void loadFullStatePatch (std::unique_ptr<juce::XmlElement> document);
 
     std::array<std::atomic<float>, numHostParameters> currentValues;
 
-    RoomReverb roomModel;
-    ConcertHallReverb hallModel;
-    PlateReverb3 plateModel;
-    SpringReverb springModel;
-    ShimmerReverb shimmerModel;
-    std::array<ModuleModel*, numModels> models;
+    ModelSet models;
+    ModelSwitch modelSwitch;
+    OnOffRamp ramp;
 
     std::array<HostParameter*, numHostParameters> hostParameters {};
 
-    bool wasOn = true;
     std::unique_ptr<float[]> dryBufferLeft, dryBufferRight, switchBufferLeft, switchBufferRight;
-    int16_t rampCounter = 2048;
-    int16_t rampLength = 2048;
-    float rampStep = 0.0f;
-    float rampGain = 1.0f;
-    float rampTarget = 1.0f;
-    int activeModel = 0;
-    int selectedModel = 0;
-    bool switchFadeActive = false;
-    float switchGain = 1.0f;
-    float switchStep = 0.0f;
-    // Bumped by every reverbType change (any thread); the audio thread compares it
-    // with the count it has seen and counts the switch delay down in samples.
-    std::atomic<uint32_t> typeChangeCount { 0 };
-    uint32_t seenTypeChangeCount = 0;
-    bool switchArmed = false;
-    int switchCountdown = 0;
-    int switchDelaySamples = 2205;
     bool lastStereoOn = false;
     float lastReverb = 0.5f, lastTone = 0.5f, lastWetLevel = 0.5f, lastDryLevel = 0.5f;
     int bufferCapacity = 0;
 
-    std::array<ProgramSlot, numProgramSlots> programs;
-    std::atomic<int> currentProgram { 0 };
+    // The audio path's state for other threads, stored at the end of every block.
+    struct PublishedState
+    {
+        std::atomic<int> activeModel { 0 };
+        std::atomic<int> selectedModel { 0 };
+        std::atomic<bool> switchFadeActive { false };
+        std::atomic<float> rampGain { 1.0f };
+    };
+    PublishedState published;
+
+    ProgramBank bank;
 
     class NoticeTimer;
     std::shared_ptr<NoticeTimer> noticeTimer;

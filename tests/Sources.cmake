@@ -9,6 +9,8 @@ set(AMBREL_TEST_SOURCES
     editor/PluginEditorTests.cpp
     framework/ReverbModelTests.cpp
     plugin/FactoryBankTests.cpp
+    plugin/ModelSwitchTests.cpp
+    plugin/OnOffRampTests.cpp
     plugin/ProcessorTests.cpp
     plugin/ProgramTests.cpp
     plugin/StateTests.cpp

@@ -32,7 +32,7 @@ void BiquadFilter::update()
 
     switch (type)
     {
-        case 0: // low-pass
+        case Type::lowPass:
             nb0 = (1.0 - cw) / 2.0;
             nb1 = 1.0 - cw;
             nb2 = (1.0 - cw) / 2.0;
@@ -40,7 +40,7 @@ void BiquadFilter::update()
             na1 = -2.0 * cw;
             na2 = 1.0 - alpha;
             break;
-        case 1: // high-pass
+        case Type::highPass:
             nb0 = (1.0 + cw) / 2.0;
             nb1 = -(1.0 + cw);
             nb2 = (1.0 + cw) / 2.0;
@@ -48,7 +48,7 @@ void BiquadFilter::update()
             na1 = -2.0 * cw;
             na2 = 1.0 - alpha;
             break;
-        case 2: // band-pass, 0 dB peak
+        case Type::bandPass: // 0 dB peak
             nb0 = alpha;
             nb1 = 0.0;
             nb2 = -alpha;
@@ -56,7 +56,7 @@ void BiquadFilter::update()
             na1 = -2.0 * cw;
             na2 = 1.0 - alpha;
             break;
-        case 3: // notch
+        case Type::notch:
             nb0 = 1.0;
             nb1 = -2.0 * cw;
             nb2 = 1.0;
@@ -64,7 +64,7 @@ void BiquadFilter::update()
             na1 = -2.0 * cw;
             na2 = 1.0 - alpha;
             break;
-        case 4: // peaking
+        case Type::peaking:
             nb0 = 1.0 + alpha * A;
             nb1 = -2.0 * cw;
             nb2 = 1.0 - alpha * A;
@@ -72,7 +72,7 @@ void BiquadFilter::update()
             na1 = -2.0 * cw;
             na2 = 1.0 - alpha / A;
             break;
-        case 5: // low shelf
+        case Type::lowShelf:
             nb0 = A * ((A + 1.0) - (A - 1.0) * cw + beta);
             nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cw);
             nb2 = A * ((A + 1.0) - (A - 1.0) * cw - beta);
@@ -80,7 +80,7 @@ void BiquadFilter::update()
             na1 = -2.0 * ((A - 1.0) + (A + 1.0) * cw);
             na2 = (A + 1.0) + (A - 1.0) * cw - beta;
             break;
-        case 6: // high shelf
+        case Type::highShelf:
             nb0 = A * ((A + 1.0) + (A - 1.0) * cw + beta);
             nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cw);
             nb2 = A * ((A + 1.0) + (A - 1.0) * cw - beta);

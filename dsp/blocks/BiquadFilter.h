@@ -1,7 +1,7 @@
 // Second-order section after the audio-EQ cookbook, direct form I, double-precision
-// coefficients and histories per channel. Types: 0 low-pass, 1 high-pass,
-// 2 band-pass (0 dB peak), 3 notch, 4 peaking, 5 low shelf, 6 high shelf; any other
-// value passes the signal through. Frequency in Hz, gain in dB (kept within
+// coefficients and histories per channel. Types (Type, numbered 0 to 6): low-pass,
+// high-pass, band-pass (0 dB peak), notch, peaking, low shelf, high shelf; any other
+// number passes the signal through. Frequency in Hz, gain in dB (kept within
 // -20..20), q also sets the shelf steepness. The setters only store; the owner
 // calls update (preparation path) to recompute the coefficients.
 #pragma once
@@ -11,6 +11,17 @@
 class BiquadFilter final : public ModuleBase
 {
 public:
+    enum class Type : int
+    {
+        lowPass = 0,
+        highPass = 1,
+        bandPass = 2, // 0 dB peak
+        notch = 3,
+        peaking = 4,
+        lowShelf = 5,
+        highShelf = 6
+    };
+
     BiquadFilter();
 
     void clear() override;  // all histories to 0
@@ -25,24 +36,24 @@ public:
 
     void processMono (double& sample) override { sample = tick (sample, y1Left, y2Left, x1Left, x2Left); }
 
-    void setType (int newType) noexcept { type = newType; }
+    void setType (Type newType) noexcept { type = newType; }
     void setFrequency (float hz) noexcept { frequency = hz; }
     void setQ (float newQ) noexcept { q = newQ; }
     void setGainDb (float db) noexcept { gainDb = clampGain (db); }
 
-    // Type 6 with the given corner (Hz), steepness and gain (dB, kept within -20..20).
+    // A high shelf with the given corner (Hz), steepness and gain (dB, kept within -20..20).
     void setHighShelf (float hz, float newQ, float db) noexcept
     {
         frequency = hz;
-        type = 6;
+        type = Type::highShelf;
         q = newQ;
         gainDb = clampGain (db);
     }
 
-    int type = 0;
+    Type type = Type::lowPass;
     float frequency = 1000.0f; // Hz
     float q = 0.707f;
-    float gainDb = 0.0f;       // types 4 to 6
+    float gainDb = 0.0f;       // peaking and shelves
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double y1Left = 0.0, y2Left = 0.0, x1Left = 0.0, x2Left = 0.0;
     double y1Right = 0.0, y2Right = 0.0, x1Right = 0.0, x2Right = 0.0;

@@ -39,6 +39,16 @@ template <class Block>
 struct hasWritePosition<Block, std::void_t<decltype (std::declval<Block&>().writeIndex = 0)>> : std::true_type {};
 } // namespace reverbmodel_detail
 
+// Where a model's engage crossfade stands; the numbers are the ones tests and tools
+// have always read.
+enum class TransitionState : int
+{
+    bypassed = 0,   // the input passes through; the flow does not run
+    engaging = 1,   // fading from the input to the processed signal
+    engaged = 2,    // the processed signal only
+    disengaging = 3 // fading from the processed signal back to the input
+};
+
 template <class Derived, int NumParameters = 6>
 class ReverbModel : public ModuleModel
 {
@@ -92,7 +102,7 @@ public:
         {
             if (engaged == engageRequested)
                 return;
-            transitionState = (engageRequested && ! engaged) ? 1 : 3;
+            transitionState = (engageRequested && ! engaged) ? TransitionState::engaging : TransitionState::disengaging;
             engaged = engageRequested;
         }
         else if (index == dryLevelIndex)
@@ -181,13 +191,13 @@ public:
         if (numSamples > blockSize)
             setBlockSize (numSamples);
 
-        const int state = transitionState;
-        if (state == 2)
+        const auto state = transitionState;
+        if (state == TransitionState::engaged)
         {
             self().stereoFlow (left, right, numSamples);
             return;
         }
-        if (state == 0)
+        if (state == TransitionState::bypassed)
             return;
 
         std::copy (left, left + numSamples, savedInputLeft.get());
@@ -207,13 +217,13 @@ public:
         if (numSamples > blockSize)
             setBlockSize (numSamples);
 
-        const int state = transitionState;
-        if (state == 2)
+        const auto state = transitionState;
+        if (state == TransitionState::engaged)
         {
             self().monoFlow (samples, numSamples);
             return;
         }
-        if (state == 0)
+        if (state == TransitionState::bypassed)
             return;
 
         std::copy (samples, samples + numSamples, savedInputLeft.get());
@@ -232,7 +242,7 @@ public:
             self().clear();
 
         engaged = engageRequested;
-        transitionState = engaged ? 2 : 0;
+        transitionState = engaged ? TransitionState::engaged : TransitionState::bypassed;
         processedGain = engaged ? 1.0f : 0.0f;
         bypassGain = engaged ? 0.0f : 1.0f;
 
@@ -272,7 +282,7 @@ public:
     }
 
     // Read-only views for tests and tools.
-    int getTransitionState() const noexcept { return transitionState; }
+    TransitionState getTransitionState() const noexcept { return transitionState; }
     int getFadeLength() const noexcept { return fadeLength; }
     float getReverbAmount() const noexcept { return reverbAmount; }
     float getToneAmount() const noexcept { return toneAmount; }
@@ -362,7 +372,7 @@ protected:
     float wetLevel = 0.0f;
     bool stereoFromMono = false;
     bool lastArrangement = true;
-    int transitionState = 0;
+    TransitionState transitionState = TransitionState::bypassed;
     int fadeLength = 2048;
     float fadeStep = 1.0f / 2048.0f;
     float processedGain = 0.0f;
@@ -380,9 +390,9 @@ private:
         return text;
     }
 
-    inline void stepCrossfade (int state) noexcept
+    inline void stepCrossfade (TransitionState state) noexcept
     {
-        if (state == 1)
+        if (state == TransitionState::engaging)
         {
             if (processedGain < 1.0f)
             {
@@ -393,7 +403,7 @@ private:
             {
                 processedGain = 1.0f;
                 bypassGain = 0.0f;
-                transitionState = 2;
+                transitionState = TransitionState::engaged;
             }
         }
         else
@@ -407,7 +417,7 @@ private:
             {
                 bypassGain = 1.0f;
                 processedGain = 0.0f;
-                transitionState = 0;
+                transitionState = TransitionState::bypassed;
             }
         }
     }

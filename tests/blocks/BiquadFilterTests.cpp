@@ -64,7 +64,7 @@ TEST (BiquadFilter, CarriesItsNameTextAndDefaultSettings)
 {
     BiquadFilter filter;
     EXPECT_STREQ (filter.getName(), "Biquad Filter");
-    EXPECT_EQ (filter.type, 0);
+    EXPECT_EQ (filter.type, BiquadFilter::Type::lowPass);
     EXPECT_EQ (filter.frequency, 1000.0f);
     EXPECT_EQ (filter.q, 0.707f);
     EXPECT_EQ (filter.gainDb, 0.0f);
@@ -95,7 +95,7 @@ TEST (BiquadFilter, EachOfTheSevenTypesMatchesItsTransferFunctionOnBothChannels)
         {
             BiquadFilter filter;
             filter.setSampleRate (setting.rate);
-            filter.setType (type);
+            filter.setType (static_cast<BiquadFilter::Type> (type));
             filter.setFrequency (setting.frequency);
             filter.setQ (setting.q);
             filter.setGainDb (setting.gainDb);
@@ -131,7 +131,7 @@ TEST (BiquadFilter, TypesOutsideZeroToSixPassTheInputUnchanged)
     for (int type : { 7, 8, 100, -1 })
     {
         BiquadFilter filter;
-        filter.setType (type);
+        filter.setType (static_cast<BiquadFilter::Type> (type));
         filter.setGainDb (12.0f);
         filter.update();
         for (int i = 0; i < 64; ++i)
@@ -142,7 +142,7 @@ TEST (BiquadFilter, TypesOutsideZeroToSixPassTheInputUnchanged)
             EXPECT_EQ (l, inL) << "type " << type;
             EXPECT_EQ (r, inR) << "type " << type;
             BiquadFilter mono;
-            mono.setType (type);
+            mono.setType (static_cast<BiquadFilter::Type> (type));
             mono.update();
             mono.processMono (m);
             EXPECT_EQ (m, inL) << "type " << type;
@@ -165,7 +165,7 @@ TEST (BiquadFilter, GainSettersKeepTheGainWithinTwentyDecibels)
 
         filter.setHighShelf (2500.0f, 0.6f, c.requested);
         EXPECT_EQ (filter.gainDb, c.stored) << "setHighShelf(..., " << c.requested << ")";
-        EXPECT_EQ (filter.type, 6);
+        EXPECT_EQ (filter.type, BiquadFilter::Type::highShelf);
         EXPECT_EQ (filter.frequency, 2500.0f);
         EXPECT_EQ (filter.q, 0.6f);
     }
@@ -178,7 +178,7 @@ TEST (BiquadFilter, SettersStoreWithoutRecomputingCoefficients)
     const double b0 = filter.b0, a1 = filter.a1;
     filter.setFrequency (5000.0f);
     filter.setQ (3.0f);
-    filter.setType (1);
+    filter.setType (BiquadFilter::Type::highPass);
     EXPECT_EQ (filter.b0, b0);
     EXPECT_EQ (filter.a1, a1);
     filter.update();

@@ -123,14 +123,14 @@ TEST_F (HalvikPresetMenuTest, LoadingNothingLoadableReturnsZeroWithoutTouchingTh
 {
     tree.file ("Broken.krvp", "<halvikPatch");
     const auto before = liveValues (processor);
-    struct Row { bool withProcessor; juce::String path; int result; bool applied; };
+    struct Row { bool withProcessor; juce::String path; Processor::LoadResult result; bool applied; };
     const Row rows[] = {
-        { true, "", 0, false },
-        { true, "Sub", 0, false },
-        { true, "Sub/", 0, false },
-        { true, "Missing.krvp", 0, false },
-        { true, tree.folder.getChildFile ("Missing.krvp").getFullPathName(), 0, false },
-        { false, "Alpha.krvp", 0, false },
+        { true, "", Processor::patchNotLoaded, false },
+        { true, "Sub", Processor::patchNotLoaded, false },
+        { true, "Sub/", Processor::patchNotLoaded, false },
+        { true, "Missing.krvp", Processor::patchNotLoaded, false },
+        { true, tree.folder.getChildFile ("Missing.krvp").getFullPathName(), Processor::patchNotLoaded, false },
+        { false, "Alpha.krvp", Processor::patchNotLoaded, false },
         { true, "Broken.krvp", Processor::patchNotLoaded, false }, // reaches the processor as no document
         { true, "Alpha.krvp", Processor::patchLoaded, true },      // the spy does see a real load
     };

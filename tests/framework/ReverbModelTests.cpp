@@ -147,7 +147,7 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
     m.setSampleRate (44100.0f);
     m.setParameter (0, 0.0f);
     m.prepare();
-    ASSERT_EQ (m.getTransitionState(), 0);
+    ASSERT_EQ (m.getTransitionState(), TransitionState::bypassed);
 
     std::vector<float> left (512, 1.0f), right (512, 1.0f);
     m.processStereoBlock (left.data(), right.data(), 512);
@@ -157,7 +157,7 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
 
     m.setParameter (0, 1.0f);
     m.parameterChanged (0);
-    ASSERT_EQ (m.getTransitionState(), 1);
+    ASSERT_EQ (m.getTransitionState(), TransitionState::engaging);
 
     std::vector<float> out;
     for (int b = 0; b < 5; ++b)
@@ -167,25 +167,25 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
         out.insert (out.end(), l.begin(), l.end());
         if (b == 3)
         {
-            EXPECT_EQ (m.getTransitionState(), 1) << "2048 samples: not yet engaged";
+            EXPECT_EQ (m.getTransitionState(), TransitionState::engaging) << "2048 samples: not yet engaged";
         }
     }
     EXPECT_EQ (out[0], 1.0f) << "first faded sample is all unprocessed";
     for (int i = 0; i <= 2048; ++i)
         ASSERT_FLOAT_EQ (out[(size_t) i], 1.0f - 2.0f * (float) i / 2048.0f) << i;
     EXPECT_EQ (out[2049], -1.0f);
-    EXPECT_EQ (m.getTransitionState(), 2);
+    EXPECT_EQ (m.getTransitionState(), TransitionState::engaged);
 
     // Turning off fades back the same way and settles in state 0.
     m.setParameter (0, 0.0f);
     m.parameterChanged (0);
-    EXPECT_EQ (m.getTransitionState(), 3);
+    EXPECT_EQ (m.getTransitionState(), TransitionState::disengaging);
     for (int b = 0; b < 5; ++b)
     {
         std::vector<float> l (512, 1.0f), r (512, 1.0f);
         m.processStereoBlock (l.data(), r.data(), 512);
     }
-    EXPECT_EQ (m.getTransitionState(), 0);
+    EXPECT_EQ (m.getTransitionState(), TransitionState::bypassed);
 }
 
 TEST (ReverbModel, BlocksLargerThanTheCopyBuffersRegrowThem)

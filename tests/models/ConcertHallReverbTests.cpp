@@ -436,16 +436,16 @@ TEST (ConcertHallReverb, UpdateStartsTheEngageFadeWhenBypassChanged)
 {
     ConcertHallReverb hall;
     configure (hall, Settings {});
-    ASSERT_EQ (hall.getTransitionState(), 2);
+    ASSERT_EQ (hall.getTransitionState(), TransitionState::engaged);
     hall.update();
-    EXPECT_EQ (hall.getTransitionState(), 2);
+    EXPECT_EQ (hall.getTransitionState(), TransitionState::engaged);
 
     hall.setParameter (bypass, 0.0f);
     hall.update();
-    EXPECT_EQ (hall.getTransitionState(), 3);
+    EXPECT_EQ (hall.getTransitionState(), TransitionState::disengaging);
     hall.setParameter (bypass, 1.0f);
     hall.update();
-    EXPECT_EQ (hall.getTransitionState(), 1) << "a change during the fade turns it around";
+    EXPECT_EQ (hall.getTransitionState(), TransitionState::engaging) << "a change during the fade turns it around";
 }
 
 TEST (ConcertHallReverb, ToneMapsLinearlyOntoTheTankCutoff)

@@ -66,7 +66,7 @@ TEST (PresetLoad, VersionAboveOneReturnsFourAndStillApplies)
         auto doc = presetDocument();
         properties (*doc)->setAttribute ("presetVersion", c.version);
         Processor p;
-        EXPECT_EQ (p.loadPatch (std::move (doc), true), c.result) << c.version;
+        EXPECT_EQ ((int) p.loadPatch (std::move (doc), true), c.result) << c.version;
         EXPECT_EQ (p.getCurrentValue (Processor::reverbIndex), 0.25f) << c.version;
         EXPECT_EQ (p.getProgram (0).getValue (0, Processor::reverbIndex), 0.25f) << c.version;
     }
@@ -239,7 +239,7 @@ TEST_F (PresetFiles, UnreadableAndMalformedFilesAreToldApartAndChangeNoValue)
     folder.getChildFile ("Huge.krvp").replaceWithText (presetDocument()->toString() + juce::String::repeatedString (" ", PatchDocument::maxDocumentBytes));
     folder.getChildFile ("Folder.krvp").createDirectory();
 
-    struct Case { const char* name; int result; };
+    struct Case { const char* name; Processor::LoadResult result; };
     for (const auto& c : { Case { "Missing.krvp", Processor::presetFileUnreadable }, Case { "Folder.krvp", Processor::presetFileUnreadable },
                            Case { "Garbage.krvp", Processor::presetFileMalformed }, Case { "Truncated.krvp", Processor::presetFileMalformed },
                            Case { "Deep.krvp", Processor::presetFileMalformed }, Case { "Huge.krvp", Processor::presetFileMalformed } })

@@ -137,6 +137,31 @@ TEST (Programs, CopyChannelCopiesValuesOnlyAndChangesNothingAudible)
         EXPECT_EQ (p.getCurrentValue (i), live[(size_t) i]);
 }
 
+TEST (Programs, TheWindowsViewShowsTheCurrentProgramsActiveChannelAndTheAudioPath)
+{
+    testing_support::Harness h;
+    auto& p = *h.processor;
+    p.setCurrentProgram (3);
+    p.getProgram (3).setValue (1, AmbrelHX2710AudioProcessor::reverbTypeIndex, 0.75f);
+    p.getProgram (3).setValue (1, AmbrelHX2710AudioProcessor::reverbIndex, 0.8f);
+    p.getProgram (3).setValue (1, AmbrelHX2710AudioProcessor::onBypassIndex, 0.0f);
+    p.getProgram (3).presetPath[1] = "Halls/Big Hall.krvp";
+    p.switchChannel (1);
+    h.prepare (48000.0, 512);
+
+    const auto view = p.getEditorView();
+    EXPECT_EQ (view.currentProgram, 3);
+    EXPECT_EQ (view.activeChannel, 1);
+    EXPECT_EQ (view.presetPath, "Halls/Big Hall.krvp");
+    EXPECT_EQ (view.values[AmbrelHX2710AudioProcessor::reverbIndex], 0.8f);
+    for (int i = 0; i < AmbrelHX2710AudioProcessor::numHostParameters; ++i)
+        EXPECT_EQ (view.values[(size_t) i], p.getParameter (i)) << i;
+    EXPECT_EQ (view.activeModel, 3) << "channel B of program 3 holds Spring";
+    EXPECT_EQ (view.selectedModel, 3);
+    EXPECT_FALSE (view.switchFadeActive);
+    EXPECT_EQ (view.rampGain, 0.0f) << "channel B is switched off";
+}
+
 TEST (Programs, ProgramNamesComeFromTheActiveChannelsPresetFile)
 {
     AmbrelHX2710AudioProcessor p;
