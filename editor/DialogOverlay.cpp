@@ -9,10 +9,10 @@ juce::Image buttonImage (int kind)
     {
         case cancelImageKind:
         case cancelImageKindAlternative: return EditorArt::get (EditorArt::Id::cancelButton);
-        case saveImageKind:              return EditorArt::get (EditorArt::Id::saveButton);
-        case newFolderImageKind:         return EditorArt::get (EditorArt::Id::newFolderButton);
+        case saveImageKind: return EditorArt::get (EditorArt::Id::saveButton);
+        case newFolderImageKind: return EditorArt::get (EditorArt::Id::newFolderButton);
         case okImageKind:
-        default:                         return EditorArt::get (EditorArt::Id::okButton);
+        default: return EditorArt::get (EditorArt::Id::okButton);
     }
 }
 

@@ -25,14 +25,14 @@ enum class Id
     toneKnob,
     wetLevelKnob,
     dryLevelKnob,
-    typeSelector,   // pointer at ROOM .. SHIMMER
-    about,          // about artwork with its Version caption
-    browserPanel,   // save browser background
-    saveAsTitle,    // transparent overlay: SAVE AS
-    dialogPanel,    // new-folder dialog and alert background
-    warningIcon,    // transparent overlay: warning triangle (alert icon kind 1)
-    errorIcon,      // transparent overlay: red circle with a cross (alert icon kind 4)
-    okButton,       // dialog buttons: caption bright, caption dark
+    typeSelector, // pointer at ROOM .. SHIMMER
+    about,        // about artwork with its Version caption
+    browserPanel, // save browser background
+    saveAsTitle,  // transparent overlay: SAVE AS
+    dialogPanel,  // new-folder dialog and alert background
+    warningIcon,  // transparent overlay: warning triangle (alert icon kind 1)
+    errorIcon,    // transparent overlay: red circle with a cross (alert icon kind 4)
+    okButton,     // dialog buttons: caption bright, caption dark
     cancelButton,
     saveButton,
     newFolderButton
@@ -43,37 +43,37 @@ struct ImageInfo
     Id id;
     const char* fileName; // in resources/
     int width;
-    int height;           // all frames
+    int height; // all frames
     int frames;
 
     constexpr int frameHeight() const noexcept { return height / frames; }
 };
 
 inline constexpr std::array<ImageInfo, 24> images { {
-    { Id::background,      "panel.png",              325,  454,   1 },
-    { Id::fileButton,      "button_file.png",         60,   58,   2 },
-    { Id::presetPrevious,  "button_preset_prev.png",  29,   58,   2 },
-    { Id::presetNext,      "button_preset_next.png",  30,   58,   2 },
-    { Id::abSwitch,        "switch_ab.png",           37,   38,   2 },
-    { Id::copyAToB,        "button_copy_a_to_b.png",  70,   48,   2 },
-    { Id::copyBToA,        "button_copy_b_to_a.png",  70,   48,   2 },
-    { Id::footswitch,      "footswitch.png",          55,  384,   4 },
-    { Id::stereoSwitch,    "switch_stereo.png",       53,   40,   2 },
-    { Id::reverbKnob,      "knob_reverb.png",         64, 6464, 101 },
-    { Id::toneKnob,        "knob_tone.png",           64, 6464, 101 },
-    { Id::wetLevelKnob,    "knob_wet_level.png",      64, 6464, 101 },
-    { Id::dryLevelKnob,    "knob_dry_level.png",      64, 6464, 101 },
-    { Id::typeSelector,    "selector_type.png",      101,  545,   5 },
-    { Id::about,           "about.png",              325,  454,   1 },
-    { Id::browserPanel,    "dialog_browser.png",     325,  454,   1 },
-    { Id::saveAsTitle,     "title_save_as.png",      325,  454,   1 },
-    { Id::dialogPanel,     "dialog_panel.png",       325,  454,   1 },
-    { Id::warningIcon,     "icon_warning.png",       325,  454,   1 },
-    { Id::errorIcon,       "icon_error.png",         325,  454,   1 },
-    { Id::okButton,        "button_ok.png",          132,  102,   2 },
-    { Id::cancelButton,    "button_cancel.png",      132,  102,   2 },
-    { Id::saveButton,      "button_save.png",        132,  102,   2 },
-    { Id::newFolderButton, "button_new_folder.png",  132,  102,   2 },
+    { Id::background, "panel.png", 325, 454, 1 },
+    { Id::fileButton, "button_file.png", 60, 58, 2 },
+    { Id::presetPrevious, "button_preset_prev.png", 29, 58, 2 },
+    { Id::presetNext, "button_preset_next.png", 30, 58, 2 },
+    { Id::abSwitch, "switch_ab.png", 37, 38, 2 },
+    { Id::copyAToB, "button_copy_a_to_b.png", 70, 48, 2 },
+    { Id::copyBToA, "button_copy_b_to_a.png", 70, 48, 2 },
+    { Id::footswitch, "footswitch.png", 55, 384, 4 },
+    { Id::stereoSwitch, "switch_stereo.png", 53, 40, 2 },
+    { Id::reverbKnob, "knob_reverb.png", 64, 6464, 101 },
+    { Id::toneKnob, "knob_tone.png", 64, 6464, 101 },
+    { Id::wetLevelKnob, "knob_wet_level.png", 64, 6464, 101 },
+    { Id::dryLevelKnob, "knob_dry_level.png", 64, 6464, 101 },
+    { Id::typeSelector, "selector_type.png", 101, 545, 5 },
+    { Id::about, "about.png", 325, 454, 1 },
+    { Id::browserPanel, "dialog_browser.png", 325, 454, 1 },
+    { Id::saveAsTitle, "title_save_as.png", 325, 454, 1 },
+    { Id::dialogPanel, "dialog_panel.png", 325, 454, 1 },
+    { Id::warningIcon, "icon_warning.png", 325, 454, 1 },
+    { Id::errorIcon, "icon_error.png", 325, 454, 1 },
+    { Id::okButton, "button_ok.png", 132, 102, 2 },
+    { Id::cancelButton, "button_cancel.png", 132, 102, 2 },
+    { Id::saveButton, "button_save.png", 132, 102, 2 },
+    { Id::newFolderButton, "button_new_folder.png", 132, 102, 2 },
 } };
 
 constexpr bool tableIsConsistent()

@@ -1,10 +1,6 @@
 #include "Halvik2StateButton.h"
 
-Halvik2StateButton::Halvik2StateButton (const juce::String& name)
-    : juce::Button (name)
-{
-    setClickingTogglesState (true);
-}
+Halvik2StateButton::Halvik2StateButton (const juce::String& name) : juce::Button (name) { setClickingTogglesState (true); }
 
 Halvik2StateButton::~Halvik2StateButton() = default;
 

@@ -1,7 +1,6 @@
 #include "Halvik2StateKickButton.h"
 
-Halvik2StateKickButton::Halvik2StateKickButton (const juce::String& name)
-    : juce::Button (name)
+Halvik2StateKickButton::Halvik2StateKickButton (const juce::String& name) : juce::Button (name)
 {
     setClickingTogglesState (false);
 }

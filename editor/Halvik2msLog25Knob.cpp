@@ -1,10 +1,7 @@
 #include "Halvik2msLog25Knob.h"
 #include <cmath>
 
-Halvik2msLog25Knob::Halvik2msLog25Knob (const juce::String& name)
-    : HalvikKnob (name)
-{
-}
+Halvik2msLog25Knob::Halvik2msLog25Knob (const juce::String& name) : HalvikKnob (name) {}
 
 Halvik2msLog25Knob::~Halvik2msLog25Knob() = default;
 

@@ -1,9 +1,6 @@
 #include "Halvik4StateButton.h"
 
-Halvik4StateButton::Halvik4StateButton (const juce::String& name)
-    : juce::Button (name)
-{
-}
+Halvik4StateButton::Halvik4StateButton (const juce::String& name) : juce::Button (name) {}
 
 Halvik4StateButton::~Halvik4StateButton() = default;
 
@@ -21,7 +18,4 @@ void Halvik4StateButton::paintButton (juce::Graphics& g, bool, bool shouldDrawBu
     drawFrame (g, (getToggleState() ? 2 : 0) + (shouldDrawButtonAsDown ? 1 : 0));
 }
 
-void Halvik4StateButton::drawFrame (juce::Graphics& g, int frame) const
-{
-    strip.drawFrame (g, frame, getLocalBounds());
-}
+void Halvik4StateButton::drawFrame (juce::Graphics& g, int frame) const { strip.drawFrame (g, frame, getLocalBounds()); }

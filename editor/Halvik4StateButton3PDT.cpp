@@ -1,7 +1,6 @@
 #include "Halvik4StateButton3PDT.h"
 
-Halvik4StateButton3PDT::Halvik4StateButton3PDT (const juce::String& name)
-    : Halvik4StateButton (name)
+Halvik4StateButton3PDT::Halvik4StateButton3PDT (const juce::String& name) : Halvik4StateButton (name)
 {
     setClickingTogglesState (true);
 }

@@ -13,12 +13,11 @@ juce::Image iconImage (int kind)
 } // namespace
 
 HalvikAlertComponent::HalvikAlertComponent (const juce::String& name)
-    : juce::Component (name),
-      background (EditorArt::get (EditorArt::Id::dialogPanel)),
-      icon (iconImage (iconKind))
+    : juce::Component (name), background (EditorArt::get (EditorArt::Id::dialogPanel)), icon (iconImage (iconKind))
 {
     const auto& art = EditorArt::info (EditorArt::Id::dialogPanel);
-    setSize (background.isValid() ? background.getWidth() : art.width, background.isValid() ? background.getHeight() : art.height);
+    setSize (background.isValid() ? background.getWidth() : art.width,
+             background.isValid() ? background.getHeight() : art.height);
 
     titleText_ = std::make_unique<juce::Label> ("titleText_", juce::String());
     addAndMakeVisible (*titleText_);
@@ -38,20 +37,11 @@ HalvikAlertComponent::HalvikAlertComponent (const juce::String& name)
 
 HalvikAlertComponent::~HalvikAlertComponent() = default;
 
-void HalvikAlertComponent::setMessage (const juce::String& text)
-{
-    titleText_->setText (text, juce::dontSendNotification);
-}
+void HalvikAlertComponent::setMessage (const juce::String& text) { titleText_->setText (text, juce::dontSendNotification); }
 
-juce::String HalvikAlertComponent::getMessage() const
-{
-    return titleText_->getText();
-}
+juce::String HalvikAlertComponent::getMessage() const { return titleText_->getText(); }
 
-void HalvikAlertComponent::setRestoreParentModal (bool shouldRestore)
-{
-    restoreParentModal = shouldRestore;
-}
+void HalvikAlertComponent::setRestoreParentModal (bool shouldRestore) { restoreParentModal = shouldRestore; }
 
 void HalvikAlertComponent::show (int numButtons, int newIconKind)
 {
@@ -83,20 +73,11 @@ void HalvikAlertComponent::show (int numButtons, int newIconKind)
     setVisible (true);
 }
 
-void HalvikAlertComponent::hide()
-{
-    DialogOverlay::leave (*this, restoreParentModal);
-}
+void HalvikAlertComponent::hide() { DialogOverlay::leave (*this, restoreParentModal); }
 
-void HalvikAlertComponent::okClicked()
-{
-    hide();
-}
+void HalvikAlertComponent::okClicked() { hide(); }
 
-void HalvikAlertComponent::cancelClicked()
-{
-    hide();
-}
+void HalvikAlertComponent::cancelClicked() { hide(); }
 
 void HalvikAlertComponent::paint (juce::Graphics& g)
 {

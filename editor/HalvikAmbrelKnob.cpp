@@ -1,8 +1,7 @@
 #include "HalvikAmbrelKnob.h"
 #include <cmath>
 
-HalvikAmbrelKnob::HalvikAmbrelKnob (const juce::String& name)
-    : HalvikKnob (name)
+HalvikAmbrelKnob::HalvikAmbrelKnob (const juce::String& name) : HalvikKnob (name)
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
@@ -38,10 +37,7 @@ int HalvikAmbrelKnob::getPositionForCurrentValue() const
     return juce::jlimit (0, numPositions - 1, (int) std::floor (position));
 }
 
-void HalvikAmbrelKnob::paint (juce::Graphics& g)
-{
-    strip.drawFrame (g, getPositionForCurrentValue(), imageArea);
-}
+void HalvikAmbrelKnob::paint (juce::Graphics& g) { strip.drawFrame (g, getPositionForCurrentValue(), imageArea); }
 
 bool HalvikAmbrelKnob::containsInclusive (juce::Rectangle<int> area, juce::Point<int> p) noexcept
 {

@@ -9,31 +9,22 @@ constexpr int pollIntervalMs = 200;
 constexpr float disabledAlpha = 0.5f;
 
 // Save mode: a file typed or picked, warn about overwriting (134).
-constexpr int saveBrowserFlags = juce::FileBrowserComponent::saveMode
-                               | juce::FileBrowserComponent::canSelectFiles
-                               | juce::FileBrowserComponent::warnAboutOverwriting;
+constexpr int saveBrowserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                 | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr int openBrowserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 static_assert (saveBrowserFlags == 134, "the save browser's flags");
 } // namespace
 
-HalvikFileBrowser::HalvikFileBrowser (const juce::String& name, const juce::File& initialFolderToUse, const juce::String& wildcardToUse,
-                                      int modeToUse, int titleKindToUse, int okImageKindToUse)
-    : juce::Component (name),
-      wildcard (wildcardToUse.trim().isEmpty() ? juce::String ("*") : wildcardToUse),
-      initialFolder (initialFolderToUse),
-      mode (modeToUse),
-      titleKind (titleKindToUse),
-      okImageKind (okImageKindToUse),
-      cancelImageKind (DialogOverlay::cancelImageKind),
-      newFolderImageKind (DialogOverlay::newFolderImageKind)
+HalvikFileBrowser::HalvikFileBrowser (const juce::String& name, const juce::File& initialFolderToUse,
+                                      const juce::String& wildcardToUse, int modeToUse, int titleKindToUse, int okImageKindToUse)
+    : juce::Component (name), wildcard (wildcardToUse.trim().isEmpty() ? juce::String ("*") : wildcardToUse),
+      initialFolder (initialFolderToUse), mode (modeToUse), titleKind (titleKindToUse), okImageKind (okImageKindToUse),
+      cancelImageKind (DialogOverlay::cancelImageKind), newFolderImageKind (DialogOverlay::newFolderImageKind)
 {
     buildContent (isSaveMode() ? saveBrowserFlags : openBrowserFlags);
 }
 
-HalvikFileBrowser::~HalvikFileBrowser()
-{
-    stopTimer();
-}
+HalvikFileBrowser::~HalvikFileBrowser() { stopTimer(); }
 
 void HalvikFileBrowser::buildContent (int browserFlags)
 {
@@ -84,16 +75,13 @@ void HalvikFileBrowser::buildContent (int browserFlags)
         newFolderButton->addListener (this);
 
         newFolderComponent_ = std::make_unique<HalvikNewFolderComponent> ("newFolderComponent_", fileBrowser.get(),
-                                                                           "Please enter the name of the new folder:");
+                                                                          "Please enter the name of the new folder:");
         addChildComponent (*newFolderComponent_);
         newFolderComponent_->setRestoreParentModal (true);
     }
 }
 
-void HalvikFileBrowser::setRestoreParentModal (bool shouldRestore)
-{
-    restoreParentModal = shouldRestore;
-}
+void HalvikFileBrowser::setRestoreParentModal (bool shouldRestore) { restoreParentModal = shouldRestore; }
 
 void HalvikFileBrowser::show()
 {
@@ -124,15 +112,9 @@ void HalvikFileBrowser::hide()
     DialogOverlay::leave (*this, restoreParentModal);
 }
 
-void HalvikFileBrowser::okClicked()
-{
-    hide();
-}
+void HalvikFileBrowser::okClicked() { hide(); }
 
-void HalvikFileBrowser::cancelClicked()
-{
-    hide();
-}
+void HalvikFileBrowser::cancelClicked() { hide(); }
 
 void HalvikFileBrowser::newFolderClicked()
 {
@@ -172,7 +154,4 @@ void HalvikFileBrowser::buttonClicked (juce::Button* button)
         newFolderClicked();
 }
 
-void HalvikFileBrowser::fileDoubleClicked (const juce::File&)
-{
-    okButton->triggerClick();
-}
+void HalvikFileBrowser::fileDoubleClicked (const juce::File&) { okButton->triggerClick(); }

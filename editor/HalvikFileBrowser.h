@@ -34,8 +34,8 @@ public:
     // mode 5 = save mode, anything else opens files; titleKind 1 = the SAVE AS title;
     // okImageKind picks the OK button's image (5 = SAVE). An empty or blank wildcard
     // means "*".
-    HalvikFileBrowser (const juce::String& name, const juce::File& initialFolder, const juce::String& wildcard,
-                       int mode, int titleKind, int okImageKind);
+    HalvikFileBrowser (const juce::String& name, const juce::File& initialFolder, const juce::String& wildcard, int mode,
+                       int titleKind, int okImageKind);
     ~HalvikFileBrowser() override;
 
     virtual void show();

@@ -1,8 +1,7 @@
 #include "HalvikKnob.h"
 #include <cmath>
 
-HalvikKnob::HalvikKnob (const juce::String& name)
-    : juce::Slider (name)
+HalvikKnob::HalvikKnob (const juce::String& name) : juce::Slider (name)
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
     setRange (0.0, 1.0, 0.0);
@@ -32,7 +31,4 @@ int HalvikKnob::getFrameForCurrentValue() const
     return juce::jlimit (0, strip.getNumFrames() - 1, (int) std::ceil (position));
 }
 
-void HalvikKnob::paint (juce::Graphics& g)
-{
-    strip.drawFrame (g, getFrameForCurrentValue(), getLocalBounds());
-}
+void HalvikKnob::paint (juce::Graphics& g) { strip.drawFrame (g, getFrameForCurrentValue(), getLocalBounds()); }

@@ -11,12 +11,11 @@ constexpr float disabledAlpha = 0.5f;
 
 HalvikNewFolderComponent::HalvikNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* browser,
                                                     const juce::String& prompt)
-    : juce::Component (name),
-      background (EditorArt::get (EditorArt::Id::dialogPanel)),
-      fileBrowser (browser)
+    : juce::Component (name), background (EditorArt::get (EditorArt::Id::dialogPanel)), fileBrowser (browser)
 {
     const auto& art = EditorArt::info (EditorArt::Id::dialogPanel);
-    setSize (background.isValid() ? background.getWidth() : art.width, background.isValid() ? background.getHeight() : art.height);
+    setSize (background.isValid() ? background.getWidth() : art.width,
+             background.isValid() ? background.getHeight() : art.height);
 
     titleText_ = std::make_unique<juce::Label> ("titleText_", prompt);
     addAndMakeVisible (*titleText_);
@@ -47,15 +46,9 @@ HalvikNewFolderComponent::HalvikNewFolderComponent (const juce::String& name, ju
     alertComponent_->setRestoreParentModal (true);
 }
 
-HalvikNewFolderComponent::~HalvikNewFolderComponent()
-{
-    stopTimer();
-}
+HalvikNewFolderComponent::~HalvikNewFolderComponent() { stopTimer(); }
 
-void HalvikNewFolderComponent::setRestoreParentModal (bool shouldRestore)
-{
-    restoreParentModal = shouldRestore;
-}
+void HalvikNewFolderComponent::setRestoreParentModal (bool shouldRestore) { restoreParentModal = shouldRestore; }
 
 void HalvikNewFolderComponent::show()
 {
@@ -104,15 +97,9 @@ void HalvikNewFolderComponent::buttonClicked (juce::Button* button)
         close();
 }
 
-void HalvikNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&)
-{
-    okButton->triggerClick();
-}
+void HalvikNewFolderComponent::textEditorReturnKeyPressed (juce::TextEditor&) { okButton->triggerClick(); }
 
-void HalvikNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&)
-{
-    cancelButton->triggerClick();
-}
+void HalvikNewFolderComponent::textEditorEscapeKeyPressed (juce::TextEditor&) { cancelButton->triggerClick(); }
 
 void HalvikNewFolderComponent::showAlert (const juce::String& message)
 {

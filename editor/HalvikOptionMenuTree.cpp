@@ -18,8 +18,7 @@ juce::String canonicalPath (const juce::File& folder)
 }
 } // namespace
 
-HalvikOptionMenuTree::HalvikOptionMenuTree (const juce::String& name)
-    : juce::Label (name, juce::String())
+HalvikOptionMenuTree::HalvikOptionMenuTree (const juce::String& name) : juce::Label (name, juce::String())
 {
     rootFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
 
@@ -32,10 +31,7 @@ HalvikOptionMenuTree::HalvikOptionMenuTree (const juce::String& name)
 HalvikOptionMenuTree::~HalvikOptionMenuTree() = default;
 
 //==============================================================================
-void HalvikOptionMenuTree::setRootFolder (const juce::String& path)
-{
-    rootFolder = PresetPaths::withPlatformSeparators (path);
-}
+void HalvikOptionMenuTree::setRootFolder (const juce::String& path) { rootFolder = PresetPaths::withPlatformSeparators (path); }
 
 void HalvikOptionMenuTree::setWildcard (const juce::String& pattern) { wildcard = pattern; }
 void HalvikOptionMenuTree::setShowSubFolders (bool shouldShow) { showSubFolders = shouldShow; }
@@ -45,10 +41,7 @@ int HalvikOptionMenuTree::getNumItems() const { return nextItemId; }
 juce::String HalvikOptionMenuTree::getItemPath (int index) const { return itemPaths[index]; }
 juce::String HalvikOptionMenuTree::getItemName (int index) const { return itemNames[index]; }
 
-const juce::PopupMenu* HalvikOptionMenuTree::getRootMenu() const
-{
-    return menus.empty() ? nullptr : menus.back().get();
-}
+const juce::PopupMenu* HalvikOptionMenuTree::getRootMenu() const { return menus.empty() ? nullptr : menus.back().get(); }
 
 juce::File HalvikOptionMenuTree::getRootFile() const
 {
@@ -85,8 +78,8 @@ bool HalvikOptionMenuTree::rebuild()
 juce::Array<juce::File> HalvikOptionMenuTree::sortedChildren (const juce::File& folder, int whatToLookFor,
                                                               const juce::String& pattern) const
 {
-    auto children = folder.findChildFiles (whatToLookFor | juce::File::ignoreHiddenFiles, false, pattern,
-                                           juce::File::FollowSymlinks::yes);
+    auto children =
+        folder.findChildFiles (whatToLookFor | juce::File::ignoreHiddenFiles, false, pattern, juce::File::FollowSymlinks::yes);
     struct ByName
     {
         static int compareElements (const juce::File& a, const juce::File& b)
@@ -187,15 +180,9 @@ void HalvikOptionMenuTree::selectItem (int itemId)
     setText (itemNames[itemId - 1], juce::dontSendNotification);
 }
 
-void HalvikOptionMenuTree::selectNext()
-{
-    selectItem (currentIndex < nextItemId - 1 ? currentIndex + 1 : 1);
-}
+void HalvikOptionMenuTree::selectNext() { selectItem (currentIndex < nextItemId - 1 ? currentIndex + 1 : 1); }
 
-void HalvikOptionMenuTree::selectPrevious()
-{
-    selectItem (currentIndex > 1 ? currentIndex - 1 : nextItemId - 1);
-}
+void HalvikOptionMenuTree::selectPrevious() { selectItem (currentIndex > 1 ? currentIndex - 1 : nextItemId - 1); }
 
 //==============================================================================
 void HalvikOptionMenuTree::mouseDown (const juce::MouseEvent&)
@@ -208,11 +195,11 @@ void HalvikOptionMenuTree::mouseDown (const juce::MouseEvent&)
 
     juce::Component::SafePointer<HalvikOptionMenuTree> self (this);
     juce::PopupMenu (*root).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                         [self] (int result)
-                         {
-                             if (self != nullptr)
-                                 self->menuItemChosen (result);
-                         });
+                                           [self] (int result)
+                                           {
+                                               if (self != nullptr)
+                                                   self->menuItemChosen (result);
+                                           });
 }
 
 void HalvikOptionMenuTree::menuItemChosen (int result)

@@ -4,19 +4,14 @@
 
 HalvikOverwriteComponent::HalvikOverwriteComponent (const juce::String& name, AmbrelHX2710AudioProcessor* processorToUse,
                                                     HalvikPresetMenu* presetMenuToUse)
-    : HalvikAlertComponent (name),
-      processor (processorToUse),
-      presetMenu (presetMenuToUse)
+    : HalvikAlertComponent (name), processor (processorToUse), presetMenu (presetMenuToUse)
 {
     setMessage ({});
 }
 
 HalvikOverwriteComponent::~HalvikOverwriteComponent() = default;
 
-void HalvikOverwriteComponent::setTargetPath (const juce::String& path)
-{
-    targetPath = path;
-}
+void HalvikOverwriteComponent::setTargetPath (const juce::String& path) { targetPath = path; }
 
 void HalvikOverwriteComponent::okClicked()
 {
@@ -30,7 +25,4 @@ void HalvikOverwriteComponent::okClicked()
     hide();
 }
 
-void HalvikOverwriteComponent::cancelClicked()
-{
-    hide();
-}
+void HalvikOverwriteComponent::cancelClicked() { hide(); }

@@ -4,8 +4,7 @@
 HalvikOverwriteComponent2::HalvikOverwriteComponent2 (const juce::String& name, AmbrelHX2710AudioProcessor* processorToUse,
                                                       HalvikPresetMenu* presetMenuToUse)
     : HalvikOverwriteComponent (name, processorToUse, presetMenuToUse)
-{
-}
+{}
 
 HalvikOverwriteComponent2::~HalvikOverwriteComponent2() = default;
 

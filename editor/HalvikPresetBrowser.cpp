@@ -16,21 +16,18 @@ bool isInPresetTree (const juce::File& file, const juce::File& presetFolder)
 }
 } // namespace
 
-HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::File& initialFolderToUse, const juce::String& wildcardToUse,
-                                          AmbrelHX2710AudioProcessor* processorToUse, HalvikPresetMenu* presetMenuToUse)
+HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::File& initialFolderToUse,
+                                          const juce::String& wildcardToUse, AmbrelHX2710AudioProcessor* processorToUse,
+                                          HalvikPresetMenu* presetMenuToUse)
     : HalvikFileBrowser (name, initialFolderToUse, wildcardToUse, saveMode, saveAsTitle, DialogOverlay::saveImageKind),
-      presetMenu (presetMenuToUse),
-      processor (processorToUse)
+      presetMenu (presetMenuToUse), processor (processorToUse)
 {
     overwriteComponent_ = std::make_unique<HalvikOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
     addChildComponent (*overwriteComponent_);
     overwriteComponent_->setRestoreParentModal (true);
 }
 
-HalvikPresetBrowser::~HalvikPresetBrowser()
-{
-    stopTimer();
-}
+HalvikPresetBrowser::~HalvikPresetBrowser() { stopTimer(); }
 
 void HalvikPresetBrowser::timerCallback()
 {

@@ -8,10 +8,7 @@ namespace
 constexpr const char* modifiedMarker = "*";
 } // namespace
 
-HalvikPresetMenu::HalvikPresetMenu (const juce::String& name)
-    : HalvikOptionMenuTree (name)
-{
-}
+HalvikPresetMenu::HalvikPresetMenu (const juce::String& name) : HalvikOptionMenuTree (name) {}
 
 HalvikPresetMenu::~HalvikPresetMenu() = default;
 
@@ -56,10 +53,7 @@ void HalvikPresetMenu::markModified()
     modified = true;
 }
 
-juce::File HalvikPresetMenu::resolve (const juce::String& path) const
-{
-    return PresetPaths::resolve (path, getRootFile());
-}
+juce::File HalvikPresetMenu::resolve (const juce::String& path) const { return PresetPaths::resolve (path, getRootFile()); }
 
 void HalvikPresetMenu::checkModified (AmbrelHX2710AudioProcessor* processor)
 {

@@ -3,8 +3,7 @@
 #include "PanelLayout.h"
 
 HalvikSplashScreen::HalvikSplashScreen (const juce::String& name)
-    : juce::Component (name),
-      image (EditorArt::get (EditorArt::Id::about))
+    : juce::Component (name), image (EditorArt::get (EditorArt::Id::about))
 {
     const auto& art = EditorArt::info (EditorArt::Id::about);
     setSize (image.isValid() ? image.getWidth() : art.width, image.isValid() ? image.getHeight() : art.height);
@@ -21,15 +20,9 @@ HalvikSplashScreen::HalvikSplashScreen (const juce::String& name)
 
 HalvikSplashScreen::~HalvikSplashScreen() = default;
 
-void HalvikSplashScreen::setVersionText (const juce::String& text)
-{
-    versionLabel_->setText (text, juce::dontSendNotification);
-}
+void HalvikSplashScreen::setVersionText (const juce::String& text) { versionLabel_->setText (text, juce::dontSendNotification); }
 
-juce::String HalvikSplashScreen::getVersionText() const
-{
-    return versionLabel_->getText();
-}
+juce::String HalvikSplashScreen::getVersionText() const { return versionLabel_->getText(); }
 
 void HalvikSplashScreen::show()
 {
@@ -52,7 +45,4 @@ void HalvikSplashScreen::paint (juce::Graphics& g)
         g.drawImage (image, getLocalBounds().toFloat());
 }
 
-void HalvikSplashScreen::mouseDown (const juce::MouseEvent&)
-{
-    hide();
-}
+void HalvikSplashScreen::mouseDown (const juce::MouseEvent&) { hide(); }

@@ -22,7 +22,6 @@ void ImageStrip::drawFrame (juce::Graphics& g, int frame, juce::Rectangle<int> d
         return;
 
     frame = juce::jlimit (0, numFrames - 1, frame);
-    g.drawImage (image,
-                 destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
-                 0, frame * frameHeight, frameWidth, frameHeight);
+    g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
+                 frame * frameHeight, frameWidth, frameHeight);
 }

@@ -37,7 +37,8 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     setSize (background.getWidth(), background.getHeight());
     setResizable (false, false);
 
-    const auto addButton = [this] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds) {
+    const auto addButton = [this] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds)
+    {
         button = std::make_unique<std::remove_reference_t<decltype (*button)>> (name);
         addAndMakeVisible (*button);
         button->setImage (art (image));
@@ -70,7 +71,9 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     setCopyButtonImage (false);
     abCopyButton_->addListener (this);
 
-    const auto addSwitch = [this, &view] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
+    const auto addSwitch =
+        [this, &view] (auto& button, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter)
+    {
         button = std::make_unique<std::remove_reference_t<decltype (*button)>> (name);
         addAndMakeVisible (*button);
         button->setImage (art (image));
@@ -81,7 +84,9 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     addSwitch (bypassButton_, "bypassButton_", EditorArt::Id::footswitch, PanelLayout::footswitch, PI::onBypassIndex);
     addSwitch (stereoOnButton_, "stereoOnButton_", EditorArt::Id::stereoSwitch, PanelLayout::stereoSwitch, PI::stereoOnIndex);
 
-    const auto addKnob = [this, &view] (auto& knob, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter) {
+    const auto addKnob =
+        [this, &view] (auto& knob, const char* name, EditorArt::Id image, juce::Rectangle<int> bounds, int parameter)
+    {
         knob = std::make_unique<std::remove_reference_t<decltype (*knob)>> (name);
         addAndMakeVisible (*knob);
         knob->setImage (art (image));
@@ -121,7 +126,8 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     savePresetBrowser_->setRestoreParentModal (false);
     savePresetBrowser_->setBounds (PanelLayout::wholePanel);
 
-    overwritePresetComponent_ = std::make_unique<HalvikOverwriteComponent> ("overwritePresetComponent_", &ambrelProcessor, presetMenu_.get());
+    overwritePresetComponent_ =
+        std::make_unique<HalvikOverwriteComponent> ("overwritePresetComponent_", &ambrelProcessor, presetMenu_.get());
     addChildComponent (*overwritePresetComponent_);
     overwritePresetComponent_->setRestoreParentModal (false);
     overwritePresetComponent_->setBounds (PanelLayout::wholePanel);
@@ -167,10 +173,7 @@ AmbrelHX2710AudioProcessorEditor::~AmbrelHX2710AudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
-juce::File AmbrelHX2710AudioProcessorEditor::getPresetFolder()
-{
-    return AmbrelHX2710AudioProcessor::getPresetFolder();
-}
+juce::File AmbrelHX2710AudioProcessorEditor::getPresetFolder() { return AmbrelHX2710AudioProcessor::getPresetFolder(); }
 
 juce::File AmbrelHX2710AudioProcessorEditor::getUserManualFile()
 {
@@ -180,10 +183,7 @@ juce::File AmbrelHX2710AudioProcessorEditor::getUserManualFile()
         .getChildFile ("AmbrelHX2710 Manual.pdf");
 }
 
-juce::String AmbrelHX2710AudioProcessorEditor::getVersionText()
-{
-    return juce::String (PluginIdentity::version) + " (64bit)";
-}
+juce::String AmbrelHX2710AudioProcessorEditor::getVersionText() { return juce::String (PluginIdentity::version) + " (64bit)"; }
 
 HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)
 {
@@ -198,10 +198,7 @@ HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)
 }
 
 //==============================================================================
-void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.drawImageAt (background, 0, 0);
-}
+void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g) { g.drawImageAt (background, 0, 0); }
 
 void AmbrelHX2710AudioProcessorEditor::buttonClicked (juce::Button* button)
 {
@@ -300,10 +297,12 @@ void AmbrelHX2710AudioProcessorEditor::showFileMenu()
     // The menu runs without a nested loop; the choice comes back here unless the
     // window has closed in the meantime.
     juce::Component::SafePointer<AmbrelHX2710AudioProcessorEditor> safeThis (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()), [safeThis] (int result) {
-        if (safeThis != nullptr)
-            safeThis->performFileMenuAction (result);
-    });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()),
+                        [safeThis] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->performFileMenuAction (result);
+                        });
 }
 
 void AmbrelHX2710AudioProcessorEditor::performFileMenuAction (int itemId)
@@ -314,7 +313,8 @@ void AmbrelHX2710AudioProcessorEditor::performFileMenuAction (int itemId)
     {
         case savePresetItem:
         {
-            const auto target = presetFolder.getChildFile (PresetPaths::withPlatformSeparators (ambrelProcessor.getCurrentPresetPath()));
+            const auto target =
+                presetFolder.getChildFile (PresetPaths::withPlatformSeparators (ambrelProcessor.getCurrentPresetPath()));
             if (! target.existsAsFile())
             {
                 ensurePresetFolderExists();
@@ -331,9 +331,7 @@ void AmbrelHX2710AudioProcessorEditor::performFileMenuAction (int itemId)
             ensurePresetFolderExists();
             savePresetBrowser_->show();
             break;
-        case goToPresetFolderItem:
-            openExternally (presetFolder.getFullPathName(), false);
-            break;
+        case goToPresetFolderItem: openExternally (presetFolder.getFullPathName(), false); break;
         case userManualItem:
         {
             const auto manual = getUserManualFile();
@@ -343,11 +341,8 @@ void AmbrelHX2710AudioProcessorEditor::performFileMenuAction (int itemId)
                 showAlert ("User manual on: \"" + manual.getFullPathName() + "\" is not available.", errorIcon);
             break;
         }
-        case websiteItem:
-            openExternally (PluginIdentity::websiteAddress, true);
-            break;
-        default:
-            break;
+        case websiteItem: openExternally (PluginIdentity::websiteAddress, true); break;
+        default: break;
     }
 }
 

@@ -3,15 +3,12 @@
 #include "ProgramBank.h"
 
 #ifndef AMBREL_SYSTEM_BANK_FOLDER
- #define AMBREL_SYSTEM_BANK_FOLDER "/usr/share/ambrel-hx2710/presets"
+#define AMBREL_SYSTEM_BANK_FOLDER "/usr/share/ambrel-hx2710/presets"
 #endif
 
 namespace FactoryBank
 {
-juce::File systemBankFolder()
-{
-    return juce::File (AMBREL_SYSTEM_BANK_FOLDER);
-}
+juce::File systemBankFolder() { return juce::File (AMBREL_SYSTEM_BANK_FOLDER); }
 
 bool copyIntoEmptyPresetFolder (const juce::File& bank, const juce::File& presetFolder)
 {
@@ -39,8 +36,5 @@ bool copyIntoEmptyPresetFolder (const juce::File& bank, const juce::File& preset
     return copied;
 }
 
-bool copyIntoEmptyPresetFolder()
-{
-    return copyIntoEmptyPresetFolder (systemBankFolder(), ProgramBank::getPresetFolder());
-}
+bool copyIntoEmptyPresetFolder() { return copyIntoEmptyPresetFolder (systemBankFolder(), ProgramBank::getPresetFolder()); }
 } // namespace FactoryBank

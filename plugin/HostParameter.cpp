@@ -4,25 +4,14 @@
 HostParameter::HostParameter (AmbrelHX2710AudioProcessor& owner, int indexInProcessor)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { AmbrelHX2710AudioProcessor::parameterId (indexInProcessor), 1 },
                                            AmbrelHX2710AudioProcessor::parameterId (indexInProcessor)),
-      processor (owner),
-      index (indexInProcessor)
-{
-}
+      processor (owner), index (indexInProcessor)
+{}
 
-float HostParameter::getValue() const
-{
-    return processor.getParameter (index);
-}
+float HostParameter::getValue() const { return processor.getParameter (index); }
 
-void HostParameter::setValue (float newValue)
-{
-    processor.setParameter (index, newValue);
-}
+void HostParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
 
-float HostParameter::getDefaultValue() const
-{
-    return AmbrelHX2710AudioProcessor::defaultParameterValue (index);
-}
+float HostParameter::getDefaultValue() const { return AmbrelHX2710AudioProcessor::defaultParameterValue (index); }
 
 juce::String HostParameter::getName (int maximumStringLength) const
 {

@@ -16,8 +16,8 @@ struct ModelSet::Storage
 };
 
 ModelSet::ModelSet()
-    : storage (std::make_unique<Storage>()),
-      models { &storage->room, &storage->hall, &storage->plate, &storage->spring, &storage->shimmer },
+    : storage (std::make_unique<Storage>()), models { &storage->room, &storage->hall, &storage->plate, &storage->spring,
+                                                      &storage->shimmer },
       slots { ModelSlots::of<RoomReverb>(), ModelSlots::of<ConcertHallReverb>(), ModelSlots::of<PlateReverb3>(),
               ModelSlots::of<SpringReverb>(), ModelSlots::of<ShimmerReverb>() }
 {

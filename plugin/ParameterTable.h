@@ -23,13 +23,13 @@ struct Entry
 };
 
 inline constexpr std::array<Entry, 7> entries { {
-    { "onBypass",   1.0f, Kind::toggle },
+    { "onBypass", 1.0f, Kind::toggle },
     { "reverbType", 0.0f, Kind::algorithm },
-    { "stereoOn",   0.0f, Kind::toggle },
-    { "reverb",     0.5f, Kind::level },
-    { "tone",       0.5f, Kind::level },
-    { "wetLevel",   0.5f, Kind::level },
-    { "dryLevel",   0.5f, Kind::level },
+    { "stereoOn", 0.0f, Kind::toggle },
+    { "reverb", 0.5f, Kind::level },
+    { "tone", 0.5f, Kind::level },
+    { "wetLevel", 0.5f, Kind::level },
+    { "dryLevel", 0.5f, Kind::level },
 } };
 
 inline constexpr int count = (int) entries.size();

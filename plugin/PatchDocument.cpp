@@ -27,20 +27,14 @@ juce::String parameterId (int index)
 constexpr juce::uint32 xmlBlobMagic = 0x21324356;
 } // namespace
 
-bool hasTag (const juce::XmlElement& element, const char* tag)
-{
-    return element.getTagName().equalsIgnoreCase (tag);
-}
+bool hasTag (const juce::XmlElement& element, const char* tag) { return element.getTagName().equalsIgnoreCase (tag); }
 
 juce::String attribute (const juce::XmlElement& element, int index)
 {
     return index < element.getNumAttributes() ? element.getAttributeValue (index) : juce::String();
 }
 
-int intAttribute (const juce::XmlElement& element, int index)
-{
-    return attribute (element, index).getIntValue();
-}
+int intAttribute (const juce::XmlElement& element, int index) { return attribute (element, index).getIntValue(); }
 
 bool isPatchOfThisProduct (const juce::XmlElement& root)
 {
@@ -90,10 +84,7 @@ juce::String fixedDecimalText (double v, int decimals)
     return (v < 0.0 ? "-" : "") + juce::String (scaled / divisor) + "." + fraction;
 }
 
-juce::String fiveDecimalText (float v)
-{
-    return fixedDecimalText ((double) v, 5);
-}
+juce::String fiveDecimalText (float v) { return fixedDecimalText ((double) v, 5); }
 
 juce::String valueText (int index, float v)
 {
@@ -166,7 +157,8 @@ void writeStateBlob (const juce::XmlElement& document, juce::MemoryBlock& destin
         out.writeByte (0);
     }
     // Length of the text after the 8-byte header, without the terminating zero.
-    static_cast<juce::uint32*> (destination.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) destination.getSize() - 9);
+    static_cast<juce::uint32*> (destination.getData())[1] =
+        juce::ByteOrder::swapIfBigEndian ((juce::uint32) destination.getSize() - 9);
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBytes)

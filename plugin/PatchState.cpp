@@ -31,13 +31,14 @@ void forEachElement (const juce::XmlElement& parent, Fn&& fn)
 // Reads the "Value" run of a "Channel" (or "Properties") into one channel of a slot.
 void readValues (const juce::XmlElement& parent, ProgramSlot& slot, int channel)
 {
-    forEachElement (parent, [&] (const juce::XmlElement& value)
-    {
-        const int index = PatchDocument::valueIndex (value);
-        if (index >= 0)
-            slot.setValue (channel, index, PatchDocument::valueFromText (index, value.getAllSubText()));
-        return true;
-    });
+    forEachElement (parent,
+                    [&] (const juce::XmlElement& value)
+                    {
+                        const int index = PatchDocument::valueIndex (value);
+                        if (index >= 0)
+                            slot.setValue (channel, index, PatchDocument::valueFromText (index, value.getAllSubText()));
+                        return true;
+                    });
 }
 
 std::unique_ptr<juce::XmlElement> createChannelElement (const ProgramSlot& slot, int channel)
@@ -131,32 +132,34 @@ std::optional<int> readFullState (const juce::XmlElement& document, ProgramBank&
 
         const int activePreset = intAttribute (*properties, 3);
         int p = 0;
-        forEachElement (*properties, [&] (const juce::XmlElement& preset)
-        {
-            if (p >= numPrograms)
-                return false;
-            auto& slot = staged[(size_t) p];
-            const int active = validChannel (intAttribute (preset, 1));
-            slot.activeChannel.store (active, std::memory_order_relaxed);
+        forEachElement (*properties,
+                        [&] (const juce::XmlElement& preset)
+                        {
+                            if (p >= numPrograms)
+                                return false;
+                            auto& slot = staged[(size_t) p];
+                            const int active = validChannel (intAttribute (preset, 1));
+                            slot.activeChannel.store (active, std::memory_order_relaxed);
 
-            int ch = 0;
-            forEachElement (preset, [&] (const juce::XmlElement& channel)
-            {
-                if (ch >= numChannels)
-                    return false;
-                slot.presetPath[ch] = attribute (channel, 1);
-                if (p == activePreset && ch == active)
-                {
-                    activeChannelOfCurrent = ch;
-                    current = p;
-                }
-                readValues (channel, slot, ch);
-                ++ch;
-                return true;
-            });
-            ++p;
-            return true;
-        });
+                            int ch = 0;
+                            forEachElement (preset,
+                                            [&] (const juce::XmlElement& channel)
+                                            {
+                                                if (ch >= numChannels)
+                                                    return false;
+                                                slot.presetPath[ch] = attribute (channel, 1);
+                                                if (p == activePreset && ch == active)
+                                                {
+                                                    activeChannelOfCurrent = ch;
+                                                    current = p;
+                                                }
+                                                readValues (channel, slot, ch);
+                                                ++ch;
+                                                return true;
+                                            });
+                            ++p;
+                            return true;
+                        });
     }
 
     for (int p = 0; p < numPrograms; ++p)
@@ -182,15 +185,16 @@ bool readProgramState (const juce::XmlElement& document, ProgramSlot& program)
         if (! hasTag (*properties, propertiesTag))
             continue;
         staged.activeChannel.store (validChannel (intAttribute (*properties, 3)), std::memory_order_relaxed);
-        forEachElement (*properties, [&] (const juce::XmlElement& channel)
-        {
-            if (ch >= numChannels)
-                return false;
-            staged.presetPath[ch] = attribute (channel, 1);
-            readValues (channel, staged, ch);
-            ++ch;
-            return true;
-        });
+        forEachElement (*properties,
+                        [&] (const juce::XmlElement& channel)
+                        {
+                            if (ch >= numChannels)
+                                return false;
+                            staged.presetPath[ch] = attribute (channel, 1);
+                            readValues (channel, staged, ch);
+                            ++ch;
+                            return true;
+                        });
     }
 
     program.copyFrom (staged);
@@ -212,13 +216,14 @@ PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<
     if (attribute (*properties, 0) != productId)
         return PatchLoadResult::otherProduct;
 
-    forEachElement (*properties, [&] (const juce::XmlElement& value)
-    {
-        const int index = valueIndex (value);
-        if (index >= 0)
-            values.emplace_back (index, valueFromText (index, value.getAllSubText()));
-        return true;
-    });
+    forEachElement (*properties,
+                    [&] (const juce::XmlElement& value)
+                    {
+                        const int index = valueIndex (value);
+                        if (index >= 0)
+                            values.emplace_back (index, valueFromText (index, value.getAllSubText()));
+                        return true;
+                    });
 
     return attribute (*properties, 2).getFloatValue() > 1.0f ? PatchLoadResult::newerVersion : PatchLoadResult::loaded;
 }

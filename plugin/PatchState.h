@@ -20,11 +20,11 @@ struct ProgramSlot;
 // Results of loading a patch. The numbers are the ones callers have always seen.
 enum class PatchLoadResult : int
 {
-    notLoaded = 0,      // no "halvikPatch" with "Properties"
-    loaded = 1,         // preset file applied
-    otherProduct = 2,   // preset file of another product, not applied
-    newerVersion = 4,   // preset file applied; written by a newer version
-    fullState = 5,      // every full-state load
+    notLoaded = 0,       // no "halvikPatch" with "Properties"
+    loaded = 1,          // preset file applied
+    otherProduct = 2,    // preset file of another product, not applied
+    newerVersion = 4,    // preset file applied; written by a newer version
+    fullState = 5,       // every full-state load
     fileUnreadable = -1, // preset file missing, a folder, or no access
     fileMalformed = -2   // preset file oversized or not XML
 };

@@ -17,9 +17,9 @@ namespace
 {
 static_assert (ParameterTable::count == AmbrelHX2710AudioProcessor::numHostParameters);
 static_assert (ParameterTable::kindOf (AmbrelHX2710AudioProcessor::onBypassIndex) == ParameterTable::Kind::toggle
-               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::reverbTypeIndex) == ParameterTable::Kind::algorithm
-               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::stereoOnIndex) == ParameterTable::Kind::toggle
-               && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::dryLevelIndex) == ParameterTable::Kind::level,
+                   && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::reverbTypeIndex) == ParameterTable::Kind::algorithm
+                   && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::stereoOnIndex) == ParameterTable::Kind::toggle
+                   && ParameterTable::kindOf (AmbrelHX2710AudioProcessor::dryLevelIndex) == ParameterTable::Kind::level,
                "the parameter indices follow the table");
 static_assert (ProgramBank::numValues == AmbrelHX2710AudioProcessor::numHostParameters);
 
@@ -48,16 +48,10 @@ void silenceNonFinite (float* samples, int n) noexcept
                 samples[i] = 0.0f;
 }
 
-bool isValidParameter (int index) noexcept
-{
-    return ParameterTable::isValid (index);
-}
+bool isValidParameter (int index) noexcept { return ParameterTable::isValid (index); }
 
 // Ramp and crossfade length for a sample rate.
-int16_t rampLengthForRate (double rate) noexcept
-{
-    return (int16_t) fadeLengthForRate (rate);
-}
+int16_t rampLengthForRate (double rate) noexcept { return (int16_t) fadeLengthForRate (rate); }
 } // namespace
 
 //==============================================================================
@@ -124,10 +118,7 @@ void AmbrelHX2710AudioProcessor::postPendingNotices()
     models.postPendingNotices();
 }
 
-const juce::String AmbrelHX2710AudioProcessor::getName() const
-{
-    return PluginIdentity::productName;
-}
+const juce::String AmbrelHX2710AudioProcessor::getName() const { return PluginIdentity::productName; }
 
 double AmbrelHX2710AudioProcessor::getTailLengthSeconds() const
 {
@@ -273,12 +264,13 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
             std::copy (right, right + numSamples, switchBufferRight.get());
     }
 
-    runModel (modelSwitch.getActiveModel(), left, stereo ? right : nullptr, numSamples, dryBufferLeft.get(), dryBufferRight.get());
+    runModel (modelSwitch.getActiveModel(), left, stereo ? right : nullptr, numSamples, dryBufferLeft.get(),
+              dryBufferRight.get());
 
     if (fading)
     {
-        runModel (selected, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr, numSamples,
-                  dryBufferLeft.get(), dryBufferRight.get());
+        runModel (selected, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr, numSamples, dryBufferLeft.get(),
+                  dryBufferRight.get());
         modelSwitch.crossfade (left, stereo ? right : nullptr, switchBufferLeft.get(), stereo ? switchBufferRight.get() : nullptr,
                                numSamples);
     }
@@ -289,8 +281,8 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
 // Runs one model on a block in place. Should its output turn non-finite (a finite
 // but huge input can overflow a tank), the model is cleared and the block carries
 // the dry signal only, at the dry level.
-void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* right, int numSamples,
-                                           const float* dryLeft, const float* dryRight)
+void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* right, int numSamples, const float* dryLeft,
+                                           const float* dryRight)
 {
     auto* model = models.get (modelIndex);
     if (model == nullptr)
@@ -350,15 +342,9 @@ void AmbrelHX2710AudioProcessor::beginSwitch (int index)
     }
 }
 
-ModuleModel* AmbrelHX2710AudioProcessor::getModel (int modelIndex) noexcept
-{
-    return models.get (modelIndex);
-}
+ModuleModel* AmbrelHX2710AudioProcessor::getModel (int modelIndex) noexcept { return models.get (modelIndex); }
 
-int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept
-{
-    return Algorithms::indexForType (reverbType);
-}
+int AmbrelHX2710AudioProcessor::modelIndexForType (float reverbType) noexcept { return Algorithms::indexForType (reverbType); }
 
 //==============================================================================
 juce::String AmbrelHX2710AudioProcessor::parameterId (int index)
@@ -377,15 +363,13 @@ juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float
         return {};
     switch (ParameterTable::kindOf (index))
     {
-        case ParameterTable::Kind::toggle:
-            return value == 0.0f ? "Off" : "On";
+        case ParameterTable::Kind::toggle: return value == 0.0f ? "Off" : "On";
         case ParameterTable::Kind::algorithm:
         {
             const int m = std::clamp (modelIndexForType (value), 0, numModels - 1);
             return Algorithms::table[(size_t) m].name;
         }
-        case ParameterTable::Kind::level:
-            return PatchDocument::fixedDecimalText (std::abs (10.0f * value), 2);
+        case ParameterTable::Kind::level: return PatchDocument::fixedDecimalText (std::abs (10.0f * value), 2);
     }
     return {};
 }
@@ -398,37 +382,29 @@ float AmbrelHX2710AudioProcessor::parameterValueForText (int index, const juce::
     switch (ParameterTable::kindOf (index))
     {
         case ParameterTable::Kind::toggle:
-            return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on") ? 0.0f : 1.0f;
+            return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on")
+                       ? 0.0f
+                       : 1.0f;
         case ParameterTable::Kind::algorithm:
             for (int m = 0; m < numModels; ++m)
                 if (trimmed.equalsIgnoreCase (Algorithms::table[(size_t) m].name))
                     return Algorithms::typeForIndex (m);
             return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue());
-        case ParameterTable::Kind::level:
-            return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue() / 10.0f);
+        case ParameterTable::Kind::level: return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue() / 10.0f);
     }
     return 0.0f;
 }
 
-const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index)
-{
-    return parameterId (index);
-}
+const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index) { return parameterId (index); }
 
-float AmbrelHX2710AudioProcessor::getParameter (int index)
-{
-    return isValidParameter (index) ? bank.getValue (index) : 0.0f;
-}
+float AmbrelHX2710AudioProcessor::getParameter (int index) { return isValidParameter (index) ? bank.getValue (index) : 0.0f; }
 
 const juce::String AmbrelHX2710AudioProcessor::getParameterText (int index)
 {
     return isValidParameter (index) ? parameterTextForValue (index, getParameter (index)) : juce::String();
 }
 
-float AmbrelHX2710AudioProcessor::getParameterDefaultValue (int index)
-{
-    return defaultParameterValue (index);
-}
+float AmbrelHX2710AudioProcessor::getParameterDefaultValue (int index) { return defaultParameterValue (index); }
 
 void AmbrelHX2710AudioProcessor::setParameter (int index, float value)
 {
@@ -452,10 +428,7 @@ void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float val
 }
 
 //==============================================================================
-int AmbrelHX2710AudioProcessor::getCurrentProgram()
-{
-    return bank.getCurrent();
-}
+int AmbrelHX2710AudioProcessor::getCurrentProgram() { return bank.getCurrent(); }
 
 void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
 {
@@ -475,15 +448,9 @@ void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
     refreshChannelFlag.store (true, std::memory_order_relaxed);
 }
 
-juce::File AmbrelHX2710AudioProcessor::getPresetFolder()
-{
-    return ProgramBank::getPresetFolder();
-}
+juce::File AmbrelHX2710AudioProcessor::getPresetFolder() { return ProgramBank::getPresetFolder(); }
 
-const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index)
-{
-    return bank.getProgramName (index);
-}
+const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index) { return bank.getProgramName (index); }
 
 juce::String AmbrelHX2710AudioProcessor::getCurrentPresetPath() const
 {
@@ -553,7 +520,7 @@ std::unique_ptr<juce::XmlElement> AmbrelHX2710AudioProcessor::createProgramPatch
 }
 
 AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPatch (std::unique_ptr<juce::XmlElement> document,
-                                                                               bool presetFile)
+                                                                              bool presetFile)
 {
     if (presetFile)
         return loadPresetPatch (std::move (document));
@@ -603,9 +570,9 @@ AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPresetFil
     LoadResult result = presetFileMalformed;
     switch (PatchDocument::readPresetFile (file, document))
     {
-        case PatchDocument::FileReadStatus::ok:         result = loadPresetPatch (std::move (document)); break;
+        case PatchDocument::FileReadStatus::ok: result = loadPresetPatch (std::move (document)); break;
         case PatchDocument::FileReadStatus::unreadable: result = presetFileUnreadable; break;
-        case PatchDocument::FileReadStatus::malformed:  result = presetFileMalformed; break;
+        case PatchDocument::FileReadStatus::malformed: result = presetFileMalformed; break;
     }
 
     presetChangedFlag.store (true, std::memory_order_relaxed);
@@ -677,12 +644,6 @@ const juce::String AmbrelHX2710AudioProcessor::getOutputChannelName (int channel
     return juce::String (channelIndex + 1);
 }
 
-juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor()
-{
-    return new AmbrelHX2710AudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor() { return new AmbrelHX2710AudioProcessorEditor (*this); }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new AmbrelHX2710AudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new AmbrelHX2710AudioProcessor(); }

@@ -158,7 +158,7 @@ public:
     enum class PresetSaveResult
     {
         saved,
-        refused,    // target outside the preset folder tree, or an existing folder
+        refused, // target outside the preset folder tree, or an existing folder
         writeFailed
     };
     // Saves the current program's active channel as a preset file. `path` is relative

@@ -14,10 +14,7 @@ void BiquadFilter::clear()
     y1Right = y2Right = x1Right = x2Right = 0.0;
 }
 
-void BiquadFilter::reset()
-{
-    b0 = b1 = b2 = a1 = a2 = 0.0;
-}
+void BiquadFilter::reset() { b0 = b1 = b2 = a1 = a2 = 0.0; }
 
 void BiquadFilter::update()
 {

@@ -53,7 +53,7 @@ public:
     Type type = Type::lowPass;
     float frequency = 1000.0f; // Hz
     float q = 0.707f;
-    float gainDb = 0.0f;       // peaking and shelves
+    float gainDb = 0.0f; // peaking and shelves
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
     double y1Left = 0.0, y2Left = 0.0, x1Left = 0.0, x2Left = 0.0;
     double y1Right = 0.0, y2Right = 0.0, x1Right = 0.0, x2Right = 0.0;

@@ -35,7 +35,8 @@ struct Line
 
     template <class Block>
     explicit Line (Block& b) noexcept
-        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length) {}
+        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length)
+    {}
 
     inline double* frame() const noexcept { return cursor; }
 
@@ -132,7 +133,8 @@ struct ModLine
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
         : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
-          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (_mm_set1_pd (g)) {}
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (_mm_set1_pd (g))
+    {}
 
     inline double* at (int i) const noexcept { return frames + 2 * i; }
     inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
@@ -199,7 +201,8 @@ struct PoleStereo
     __m128d a0, b1, state;
 
     explicit PoleStereo (const OnePoleV2& f) noexcept
-        : a0 (_mm_set1_pd (f.a0)), b1 (_mm_set1_pd (f.b1)), state (pairOf (f.stateLeft, f.stateRight)) {}
+        : a0 (_mm_set1_pd (f.a0)), b1 (_mm_set1_pd (f.b1)), state (pairOf (f.stateLeft, f.stateRight))
+    {}
 
     inline __m128d lowpass (__m128d x) noexcept
     {

@@ -72,8 +72,8 @@ void ChirpAllpassCascade<MaxStages>::processMonoBlock (double* samples, int numS
 
 template <int MaxStages>
 template <int NumChannels>
-void ChirpAllpassCascade<MaxStages>::runBlock (double* const (&buffers)[NumChannels],
-                                               NodeSlots* const (&nodes)[NumChannels], int numSamples) noexcept
+void ChirpAllpassCascade<MaxStages>::runBlock (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels],
+                                               int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -98,8 +98,8 @@ void ChirpAllpassCascade<MaxStages>::runBlock (double* const (&buffers)[NumChann
 
 template <int MaxStages>
 template <int NumChannels>
-void ChirpAllpassCascade<MaxStages>::runWavefront (double* const (&buffers)[NumChannels],
-                                                   NodeSlots* const (&nodes)[NumChannels], int n) noexcept
+void ChirpAllpassCascade<MaxStages>::runWavefront (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels],
+                                                   int n) noexcept
 {
     const double a = coefficient;
     const int m = numStages;
@@ -165,8 +165,7 @@ template <int MaxStages>
 template <int Width, int NumChannels>
 void ChirpAllpassCascade<MaxStages>::runSectionGroup (double* const (&buffers)[NumChannels],
                                                       NodeSlots* const (&nodes)[NumChannels], int firstNode, int n,
-                                                      int previousSlot, int latestSlot,
-                                                      double (&carry)[NumChannels]) noexcept
+                                                      int previousSlot, int latestSlot, double (&carry)[NumChannels]) noexcept
 {
     const double a = coefficient;
 

@@ -82,8 +82,8 @@ private:
     void runWavefront (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int n) noexcept;
 
     template <int Width, int NumChannels>
-    void runSectionGroup (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int firstNode,
-                          int n, int previousSlot, int latestSlot, double (&carry)[NumChannels]) noexcept;
+    void runSectionGroup (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int firstNode, int n,
+                          int previousSlot, int latestSlot, double (&carry)[NumChannels]) noexcept;
 };
 
 // The low-band cascade of the spring (up to 110 sections).

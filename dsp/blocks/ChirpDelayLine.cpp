@@ -12,10 +12,7 @@ ChirpDelayLine::ChirpDelayLine()
 }
 
 // The table belongs to the owner: forget it, never free it.
-ChirpDelayLine::~ChirpDelayLine()
-{
-    noiseTable = nullptr;
-}
+ChirpDelayLine::~ChirpDelayLine() { noiseTable = nullptr; }
 
 void ChirpDelayLine::clear()
 {

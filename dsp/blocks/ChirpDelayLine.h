@@ -63,21 +63,21 @@ public:
     // start + 1 after the next clear().
     void setNoiseTable (const float* table, int start) noexcept;
 
-    int length = 0;                 // L in samples; set by setDelay
+    int length = 0;                      // L in samples; set by setDelay
     int partA = 0, partB = 0, partC = 0; // scatter spacings in samples; set by setDelay
-    float spread = 0.5f;            // factor on setDelay's second argument
-    double gainOuter = 0.1;         // gain of the second in-place addition
-    double gainInner = 0.1;         // gain of the first in-place addition
-    float noiseDepth = 4.0f;        // read excursion in samples per unit of smoothed noise
+    float spread = 0.5f;                 // factor on setDelay's second argument
+    double gainOuter = 0.1;              // gain of the second in-place addition
+    double gainInner = 0.1;              // gain of the first in-place addition
+    float noiseDepth = 4.0f;             // read excursion in samples per unit of smoothed noise
     double bufferLeft[bufferLength] {};
     double bufferRight[bufferLength] {};
-    int writeIndex = 0;             // next write position (reduced by the mask on use)
-    double noiseState = 0.0;        // one-pole smoothed noise
-    double noiseSmoothing = 0.93;   // pole of the noise smoother
+    int writeIndex = 0;                // next write position (reduced by the mask on use)
+    double noiseState = 0.0;           // one-pole smoothed noise
+    double noiseSmoothing = 0.93;      // pole of the noise smoother
     const float* noiseTable = nullptr; // owner's table; none reads as zero noise
-    int noiseStart = 0;             // table position clear() restores
-    int noiseIndex = 0;             // current table position
-    float modDepth = 0.0f;          // read excursion in samples per unit of mod
+    int noiseStart = 0;                // table position clear() restores
+    int noiseIndex = 0;                // current table position
+    float modDepth = 0.0f;             // read excursion in samples per unit of mod
 
 private:
     struct Positions

@@ -34,7 +34,27 @@ public:
     History historyLeft, historyRight;
 
     // b0 ... b5, a0 (always 1, unused), a1 ... a10; the a's carry the sign for addition.
-    enum CoefficientIndex { b0, b1, b2, b3, b4, b5, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, numCoefficients };
+    enum CoefficientIndex
+    {
+        b0,
+        b1,
+        b2,
+        b3,
+        b4,
+        b5,
+        a0,
+        a1,
+        a2,
+        a3,
+        a4,
+        a5,
+        a6,
+        a7,
+        a8,
+        a9,
+        a10,
+        numCoefficients
+    };
     double coeffs[numCoefficients] {};
 
 protected:
@@ -48,10 +68,9 @@ private:
         const double* c = coeffs;
         const double* x = h.x;
         const double* y = h.y;
-        const double acc = (in + x[9]) * c[b0] + (x[0] + x[8]) * c[b1] + (x[1] + x[7]) * c[b2]
-                           + (x[2] + x[6]) * c[b3] + (x[3] + x[5]) * c[b4] + x[4] * c[b5] + c[a1] * y[0]
-                           + c[a2] * y[1] + c[a3] * y[2] + c[a4] * y[3] + c[a5] * y[4] + c[a6] * y[5]
-                           + c[a7] * y[6] + c[a8] * y[7] + c[a9] * y[8] + c[a10] * y[9];
+        const double acc = (in + x[9]) * c[b0] + (x[0] + x[8]) * c[b1] + (x[1] + x[7]) * c[b2] + (x[2] + x[6]) * c[b3]
+                           + (x[3] + x[5]) * c[b4] + x[4] * c[b5] + c[a1] * y[0] + c[a2] * y[1] + c[a3] * y[2] + c[a4] * y[3]
+                           + c[a5] * y[4] + c[a6] * y[5] + c[a7] * y[6] + c[a8] * y[7] + c[a9] * y[8] + c[a10] * y[9];
         const double out = (acc + 1e-20) - 1e-20;
 
         for (int k = order - 1; k > 0; --k)

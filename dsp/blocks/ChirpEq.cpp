@@ -45,7 +45,7 @@ void ChirpEq::update()
 
     stretchInt = roundHalfUp (d) - 1;
 
-    const float h = 1.0f - bandwidth * pi * d / fs;       // pole radius per stretched delay
+    const float h = 1.0f - bandwidth * pi * d / fs;          // pole radius per stretched delay
     const float theta = peakFrequency * 6.2831855f * d / fs; // resonance angle per stretched delay
     const float hSquared = h * h;
     resGain2 = hSquared;

@@ -78,16 +78,16 @@ public:
     float peakFrequency = 10.0f;      // F, Hz
     float bandwidth = 2200.0f;        // B, Hz; also the cutoff of the one-pole
     Channel channelLeft, channelRight;
-    int writeIndex = 0;               // shared write position of all histories
-    double resGain0 = 0.0;            // (1 - h^2) / 2
-    double apCoefficient = 0.0;       // allpass coefficient of the fractional part of the stretch
-    double resGain1 = 0.0;            // -(1 + h^2) cos theta
-    double resGain2 = 0.0;            // h^2
-    float stretch = 5.0f;             // D in samples
-    int stretchInt = 0;               // roundHalfUp(D) - 1, within 0 ... 63
-    bool lowRateMode = false;         // one-pole instead of the resonator
-    double lpGain = 0.0;              // 1 - p of the one-pole
-    double lpFeedback = 0.0;          // -p
+    int writeIndex = 0;         // shared write position of all histories
+    double resGain0 = 0.0;      // (1 - h^2) / 2
+    double apCoefficient = 0.0; // allpass coefficient of the fractional part of the stretch
+    double resGain1 = 0.0;      // -(1 + h^2) cos theta
+    double resGain2 = 0.0;      // h^2
+    float stretch = 5.0f;       // D in samples
+    int stretchInt = 0;         // roundHalfUp(D) - 1, within 0 ... 63
+    bool lowRateMode = false;   // one-pole instead of the resonator
+    double lpGain = 0.0;        // 1 - p of the one-pole
+    double lpFeedback = 0.0;    // -p
     double onePoleLeft = 0.0, onePoleRight = 0.0;
 
 private:

@@ -24,8 +24,7 @@ void ChirpFractionalDelay::reset()
     coefficient = -0.6f;
 }
 
-void ChirpFractionalDelay::matchGroupDelay (float sections, float stretch, float cascadeCoefficient,
-                                            float frequencyHz) noexcept
+void ChirpFractionalDelay::matchGroupDelay (float sections, float stretch, float cascadeCoefficient, float frequencyHz) noexcept
 {
     const double w = (double) frequencyHz * 6.283185307179586 / (double) sampleRate; // rad per sample
     const float stretchedSections = sections * stretch;

@@ -44,11 +44,11 @@ public:
     // whole samples and the allpass coefficient to the group delay of the rest.
     void matchGroupDelay (float sections, float stretch, float cascadeCoefficient, float frequencyHz) noexcept;
 
-    int delaySamples = 0;         // N, 0 ... bufferLength - 1
-    double coefficient = -0.6f;   // g
+    int delaySamples = 0;       // N, 0 ... bufferLength - 1
+    double coefficient = -0.6f; // g
     double bufferLeft[bufferLength] {};
     double bufferRight[bufferLength] {};
-    int writeIndex = 0;           // next write position (reduced by the mask on use)
+    int writeIndex = 0;                             // next write position (reduced by the mask on use)
     double currentLeft = 0.0, currentRight = 0.0;   // allpass internal value m just computed
     double previousLeft = 0.0, previousRight = 0.0; // m of the previous sample (equal after each step)
 

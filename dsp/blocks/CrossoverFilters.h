@@ -11,7 +11,7 @@
 // History of one channel of a 10 kHz filter, four deep.
 struct CrossoverHistory
 {
-    double x = 0.0;            // current input
+    double x = 0.0; // current input
     double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0;
     double offsetOutput = 0.0; // s + 1e-20
     double y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0;
@@ -19,8 +19,8 @@ struct CrossoverHistory
 
 // One sample of the symmetric-numerator fourth-order recursion; the a-coefficients
 // carry the sign for addition.
-inline double crossoverTick (double in, CrossoverHistory& h, double b0, double b1, double b2, double a1, double a2,
-                             double a3, double a4) noexcept
+inline double crossoverTick (double in, CrossoverHistory& h, double b0, double b1, double b2, double a1, double a2, double a3,
+                             double a4) noexcept
 {
     h.x = in;
     const double s = b0 * (h.x + h.x4) + b1 * (h.x1 + h.x3) + b2 * h.x2 + a1 * h.y1 + a2 * h.y2 + a3 * h.y3 + a4 * h.y4;
@@ -52,10 +52,7 @@ public:
         right = crossoverTick (right, historyRight, b0, b1, b2, a1, a2, a3, a4);
     }
 
-    void processMono (double& sample) final
-    {
-        sample = crossoverTick (sample, historyLeft, b0, b1, b2, a1, a2, a3, a4);
-    }
+    void processMono (double& sample) final { sample = crossoverTick (sample, historyLeft, b0, b1, b2, a1, a2, a3, a4); }
 
     CrossoverHistory historyLeft, historyRight;
     double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 1.0; // a0 is always 1 and not used

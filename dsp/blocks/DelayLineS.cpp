@@ -10,10 +10,7 @@ DelayLineS::DelayLineS()
 
 DelayLineS::~DelayLineS() = default;
 
-void DelayLineS::clear()
-{
-    stereo_buffers::clearFrames (frames, length);
-}
+void DelayLineS::clear() { stereo_buffers::clearFrames (frames, length); }
 
 void DelayLineS::setLength (int n)
 {

@@ -59,8 +59,8 @@ public:
 
     // Left (or mono) sample i at 2 i, right at 2 i + 1.
     std::unique_ptr<double[]> frames;
-    int length = 0;                        // frames in the buffer = delay in samples
-    int writeIndex = 0;                    // 0 <= writeIndex < length once a length is set
+    int length = 0;     // frames in the buffer = delay in samples
+    int writeIndex = 0; // 0 <= writeIndex < length once a length is set
 
 private:
     inline int tapIndex (int d) const noexcept

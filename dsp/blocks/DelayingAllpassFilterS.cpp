@@ -10,10 +10,7 @@ DelayingAllpassFilterS::DelayingAllpassFilterS()
 
 DelayingAllpassFilterS::~DelayingAllpassFilterS() = default;
 
-void DelayingAllpassFilterS::clear()
-{
-    stereo_buffers::clearFrames (frames, length);
-}
+void DelayingAllpassFilterS::clear() { stereo_buffers::clearFrames (frames, length); }
 
 void DelayingAllpassFilterS::setLength (int n)
 {

@@ -39,11 +39,11 @@ public:
     void setCoefficient (float g) noexcept { coefficient = g; }
 
     std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
-    double delayed = 0.0;    // w[n-D] of the channel processed last
-    double lastOutput = 0.0; // y of the channel processed last
-    int length = 0;          // D in samples
-    int writeIndex = 0;      // 0 <= writeIndex < length
-    float coefficient = 0.0f; // g
+    double delayed = 0.0;             // w[n-D] of the channel processed last
+    double lastOutput = 0.0;          // y of the channel processed last
+    int length = 0;                   // D in samples
+    int writeIndex = 0;               // 0 <= writeIndex < length
+    float coefficient = 0.0f;         // g
 
 private:
     // One channel's slot at the write position: w = x - g d is written and x becomes

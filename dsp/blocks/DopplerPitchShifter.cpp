@@ -27,7 +27,8 @@ void DopplerPitchShifter::setSampleRate (float newSampleRate)
     const int needed = (int) std::ceil (newSampleRate * 0.5);
     int size = 0;
     if (needed > 0)
-        for (size = 1; size < needed; size <<= 1) {}
+        for (size = 1; size < needed; size <<= 1)
+        {}
     bufferSize = size;
     stereo_buffers::allocate (bufferLeft, bufferRight, bufferSize, writeIndex);
 }

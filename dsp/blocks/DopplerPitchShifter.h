@@ -38,9 +38,9 @@ public:
     void update() override;
 
     // Settings; they take effect at the next update.
-    void setSemitones (float s) noexcept { semitones = s; }         // integer part, truncated toward zero
-    void setFineTune (float f) noexcept { fineTune = f; }           // 0 ... 1 = -1 ... +1 semitone
-    void setFeedback (float g) noexcept { feedback = g; }           // gain of the filtered output fed back
+    void setSemitones (float s) noexcept { semitones = s; }             // integer part, truncated toward zero
+    void setFineTune (float f) noexcept { fineTune = f; }               // 0 ... 1 = -1 ... +1 semitone
+    void setFeedback (float g) noexcept { feedback = g; }               // gain of the filtered output fed back
     void setDelayTime (float seconds) noexcept { delayTime = seconds; } // base delay in seconds
 
     // One sample in place. Needs setSampleRate with a positive rate and update first.
@@ -78,22 +78,22 @@ public:
         right = lastRight;
     }
 
-    float semitones = 12.0f;     // pitch shift; its integer part is used
-    float fineTune = 0.5f;       // 0 ... 1 maps to -1 ... +1 semitone
-    float feedback = 0.0f;       // set by the owner before update
-    float delayTime = 0.0f;      // seconds, set by the owner before update
-    double feedbackScale = 1.0;  // second factor on the feedback
-    double windowLength = 0.0;   // W, samples
-    double baseDelay = 22.0;     // samples, 0 ... bufferSize - 1
-    double offset1 = 0.0;        // tap positions inside the window, 0 ... W
+    float semitones = 12.0f;    // pitch shift; its integer part is used
+    float fineTune = 0.5f;      // 0 ... 1 maps to -1 ... +1 semitone
+    float feedback = 0.0f;      // set by the owner before update
+    float delayTime = 0.0f;     // seconds, set by the owner before update
+    double feedbackScale = 1.0; // second factor on the feedback
+    double windowLength = 0.0;  // W, samples
+    double baseDelay = 22.0;    // samples, 0 ... bufferSize - 1
+    double offset1 = 0.0;       // tap positions inside the window, 0 ... W
     double offset2 = 0.0;
-    int bufferSize = 0;          // a power of two (0 before setSampleRate)
+    int bufferSize = 0;                    // a power of two (0 before setSampleRate)
     std::unique_ptr<double[]> bufferLeft;  // left (or mono) channel
     std::unique_ptr<double[]> bufferRight; // always allocated with the left one
-    double lastLeft = 0.0;       // last output per channel, the feedback source
+    double lastLeft = 0.0;                 // last output per channel, the feedback source
     double lastRight = 0.0;
-    int writeIndex = 0;          // 0 <= writeIndex < bufferSize
-    double offsetRate = 0.0;     // change of both offsets per sample, 1 - ratio
+    int writeIndex = 0;                           // 0 <= writeIndex < bufferSize
+    double offsetRate = 0.0;                      // change of both offsets per sample, 1 - ratio
     OnePole feedbackLowpass1, feedbackLowpass2;   // 5000 Hz
     OnePole feedbackHighpass1, feedbackHighpass2; // 40 Hz, used as input minus low-pass
 
@@ -141,10 +141,7 @@ private:
         return { i & mask, (i + 1) & mask, r - (double) i };
     }
 
-    inline double weightAt (double offset) const noexcept
-    {
-        return std::sin (offset / windowLength * 3.141592653589793);
-    }
+    inline double weightAt (double offset) const noexcept { return std::sin (offset / windowLength * 3.141592653589793); }
 
     // Jumps back where the tap's weight is zero.
     inline void moveOffset (double& offset) const noexcept

@@ -34,10 +34,7 @@ inline Pair pair (double first, double second) noexcept
     return v;
 }
 
-inline Pair splat (double value) noexcept
-{
-    return pair (value, value);
-}
+inline Pair splat (double value) noexcept { return pair (value, value); }
 
 // The 10 kHz band split.
 class CrossoverLanes

@@ -26,7 +26,7 @@ public:
 
     struct History
     {
-        double x = 0.0;            // current input
+        double x = 0.0; // current input
         double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0, x5 = 0.0, x6 = 0.0;
         double offsetOutput = 0.0; // s + 1e-20
         double y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0, y5 = 0.0, y6 = 0.0;
@@ -45,8 +45,8 @@ private:
     inline double tick (double in, History& h) const noexcept
     {
         h.x = in;
-        const double s = b0 * (h.x + h.x6) + b1 * (h.x1 + h.x5) + b2 * (h.x2 + h.x4) + b3 * h.x3
-                         + a1 * h.y1 + a2 * h.y2 + a3 * h.y3 + a4 * h.y4 + a5 * h.y5 + a6 * h.y6;
+        const double s = b0 * (h.x + h.x6) + b1 * (h.x1 + h.x5) + b2 * (h.x2 + h.x4) + b3 * h.x3 + a1 * h.y1 + a2 * h.y2
+                         + a3 * h.y3 + a4 * h.y4 + a5 * h.y5 + a6 * h.y6;
         h.offsetOutput = s + 1e-20;
         const double y = h.offsetOutput - 1e-20;
 

@@ -52,7 +52,4 @@ inline int previousPrime (int n) noexcept
 
 // A length given at a reference rate, scaled by rate / reference (the scale, in single
 // precision), truncated and made prime with nextPrime.
-inline int scaledPrime (float scale, int length) noexcept
-{
-    return nextPrime ((int) (scale * (float) length));
-}
+inline int scaledPrime (float scale, int length) noexcept { return nextPrime ((int) (scale * (float) length)); }

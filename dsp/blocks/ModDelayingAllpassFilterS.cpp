@@ -10,10 +10,7 @@ ModDelayingAllpassFilterS::ModDelayingAllpassFilterS()
 
 ModDelayingAllpassFilterS::~ModDelayingAllpassFilterS() = default;
 
-void ModDelayingAllpassFilterS::clear()
-{
-    stereo_buffers::clearFrames (frames, length);
-}
+void ModDelayingAllpassFilterS::clear() { stereo_buffers::clearFrames (frames, length); }
 
 void ModDelayingAllpassFilterS::setLengthAndDepth (int n, int newDepth)
 {

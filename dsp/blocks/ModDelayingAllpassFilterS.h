@@ -53,13 +53,13 @@ public:
     }
 
     std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
-    double delayed = 0.0;     // interpolated w of the channel processed last
-    double lastOutput = 0.0;  // y of the channel processed last
-    int length = 0;           // buffer length in samples
-    int writeIndex = 0;       // 0 <= writeIndex < length
-    float readPosition = 0.0f; // fractional read position of the channel processed last
-    float coefficient = 0.0f; // g
-    int depth = 0;            // largest modulation distance in samples
+    double delayed = 0.0;             // interpolated w of the channel processed last
+    double lastOutput = 0.0;          // y of the channel processed last
+    int length = 0;                   // buffer length in samples
+    int writeIndex = 0;               // 0 <= writeIndex < length
+    float readPosition = 0.0f;        // fractional read position of the channel processed last
+    float coefficient = 0.0f;         // g
+    int depth = 0;                    // largest modulation distance in samples
 
 private:
     // Read position for modulation m: clamped to [0, 1], position math in single

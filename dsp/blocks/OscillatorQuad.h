@@ -18,8 +18,7 @@ namespace block_views
 class OscillatorQuad
 {
 public:
-    OscillatorQuad (WavetableOsc& a, WavetableOsc& b, WavetableOsc& c, WavetableOsc& d) noexcept
-        : oscs { &a, &b, &c, &d }
+    OscillatorQuad (WavetableOsc& a, WavetableOsc& b, WavetableOsc& c, WavetableOsc& d) noexcept : oscs { &a, &b, &c, &d }
     {
         alignas (16) float phases[4], currents[4], steps[4];
         alignas (16) int counters[4], lengths[4];

@@ -2,10 +2,7 @@
 #include "FadeLength.h"
 #include <cmath>
 
-OscBaseClass::OscBaseClass()
-{
-    name = "DspBase";
-}
+OscBaseClass::OscBaseClass() { name = "DspBase"; }
 
 void OscBaseClass::setSampleRate (float newSampleRate)
 {
@@ -14,10 +11,7 @@ void OscBaseClass::setSampleRate (float newSampleRate)
     rampScale = 1.0f / (float) rampLength;
 }
 
-void OscBaseClass::clear()
-{
-    storedA = 0.0f;
-}
+void OscBaseClass::clear() { storedA = 0.0f; }
 
 void OscBaseClass::reset()
 {
@@ -31,10 +25,7 @@ void OscBaseClass::reset()
     targetIncrement = 0.0f;
 }
 
-void OscBaseClass::update()
-{
-    increment = frequency / sampleRate;
-}
+void OscBaseClass::update() { increment = frequency / sampleRate; }
 
 void OscBaseClass::settleRamp()
 {
@@ -68,7 +59,4 @@ void WavetableOsc::reset()
     phase = 0.0f;
 }
 
-void WavetableOsc::update()
-{
-    increment = frequency * 1024.0f / sampleRate;
-}
+void WavetableOsc::update() { increment = frequency * 1024.0f / sampleRate; }

@@ -17,7 +17,4 @@ inline int fadeLengthForRate (double rate) noexcept
 }
 
 // Reverb/tone knob curve in single precision: taper(0) = 0, taper(0.5) = 0.8, taper(1) = 1.
-inline float taper (float v) noexcept
-{
-    return 1.0f - (std::pow (16.0f, 1.0f - v) - 1.0f) / 15.0f;
-}
+inline float taper (float v) noexcept { return 1.0f - (std::pow (16.0f, 1.0f - v) - 1.0f) / 15.0f; }

@@ -15,7 +15,7 @@ struct ModelSlots
     static constexpr ModelSlots of() noexcept
     {
         return { Model::bypassIndex, Model::stereoOnIndex, Model::reverbIndex,
-                 Model::toneIndex, Model::dryLevelIndex, Model::wetLevelIndex };
+                 Model::toneIndex,   Model::dryLevelIndex, Model::wetLevelIndex };
     }
 };
 

@@ -9,10 +9,7 @@ void ModuleModel::process (float* left, float* right, int numSamples)
             processMonoBlock (left, numSamples);
             std::copy (left, left + numSamples, right);
             break;
-        case 2:
-            processStereoBlock (left, right, numSamples);
-            break;
-        default:
-            break;
+        case 2: processStereoBlock (left, right, numSamples); break;
+        default: break;
     }
 }

@@ -34,9 +34,11 @@
 namespace reverbmodel_detail
 {
 template <class Block, class = void>
-struct hasWritePosition : std::false_type {};
+struct hasWritePosition : std::false_type
+{};
 template <class Block>
-struct hasWritePosition<Block, std::void_t<decltype (std::declval<Block&>().writeIndex = 0)>> : std::true_type {};
+struct hasWritePosition<Block, std::void_t<decltype (std::declval<Block&>().writeIndex = 0)>> : std::true_type
+{};
 } // namespace reverbmodel_detail
 
 // Where a model's engage crossfade stands; the numbers are the ones tests and tools
@@ -124,12 +126,18 @@ public:
 
     const char* getParameterName (int index) override
     {
-        if (index == bypassIndex) return "Bypass";
-        if (index == stereoOnIndex) return "StereoOn";
-        if (index == reverbIndex) return "Reverb";
-        if (index == toneIndex) return "Tone";
-        if (index == dryLevelIndex) return "DryLevel";
-        if (index == wetLevelIndex) return "WetLevel";
+        if (index == bypassIndex)
+            return "Bypass";
+        if (index == stereoOnIndex)
+            return "StereoOn";
+        if (index == reverbIndex)
+            return "Reverb";
+        if (index == toneIndex)
+            return "Tone";
+        if (index == dryLevelIndex)
+            return "DryLevel";
+        if (index == wetLevelIndex)
+            return "WetLevel";
         return "";
     }
 
@@ -171,11 +179,12 @@ public:
 
     void rewind() override
     {
-        self().forEachBlock ([] (auto& block)
-        {
-            if constexpr (reverbmodel_detail::hasWritePosition<std::decay_t<decltype (block)>>::value)
-                block.writeIndex = 0;
-        });
+        self().forEachBlock (
+            [] (auto& block)
+            {
+                if constexpr (reverbmodel_detail::hasWritePosition<std::decay_t<decltype (block)>>::value)
+                    block.writeIndex = 0;
+            });
         lastStereoOn = false;
     }
 
@@ -273,11 +282,8 @@ public:
                     processStereoBlock (left, right, numSamples);
                 }
                 break;
-            case 2:
-                processStereoBlock (left, right, numSamples);
-                break;
-            default:
-                break;
+            case 2: processStereoBlock (left, right, numSamples); break;
+            default: break;
         }
     }
 
@@ -302,7 +308,8 @@ protected:
 
     // Empty defaults of the model hooks; a model defines those it needs.
     template <class F>
-    void forEachBlock (F&&) noexcept {}
+    void forEachBlock (F&&) noexcept
+    {}
     void configureForRate (float) {}
     void clearWorkingState() {}
     void updateWorkingState() {}

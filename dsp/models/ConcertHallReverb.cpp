@@ -69,14 +69,13 @@ struct HalfStereo
           g1 (_mm_set1_pd ((double) h.position1.coefficient)), g2 (_mm_set1_pd ((double) h.position2.coefficient)),
           g5 (_mm_set1_pd ((double) h.position5.coefficient)), g8 (_mm_set1_pd ((double) h.position8.coefficient)),
           g9 (_mm_set1_pd ((double) h.position9.coefficient))
-    {
-    }
+    {}
 
     forcedinline __m128d process (__m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
     {
         const __m128d damped = damping.lowpass (y);
-        __m128d x = _mm_add_pd (_mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y),
-                                            _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
+        __m128d x = _mm_add_pd (
+            _mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y), _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
         x = tone.lowpass (x);
         x = allpassStereo (position1, x, g1);
         x = allpassStereo (position2, x, g2);
@@ -125,11 +124,10 @@ struct HalfMono
     explicit HalfMono (const Half& h) noexcept
         : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
           position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
-          position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 ((double) h.position1.coefficient), g2 ((double) h.position2.coefficient), g5 ((double) h.position5.coefficient),
-          g8 ((double) h.position8.coefficient), g9 ((double) h.position9.coefficient)
-    {
-    }
+          position8 (h.position8), position9 (h.position9), position10 (h.position10), g1 ((double) h.position1.coefficient),
+          g2 ((double) h.position2.coefficient), g5 ((double) h.position5.coefficient), g8 ((double) h.position8.coefficient),
+          g9 ((double) h.position9.coefficient)
+    {}
 
     inline double process (double y, double h, float sweep4, float sweep7, double d) noexcept
     {
@@ -172,14 +170,14 @@ struct HalfMono
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
 {
-    return { dampingFilterA, toneFilterA, allpassA1, allpassA2, delayA1, modAllpassA1,
-             allpassA3, delayA2, modAllpassA2, allpassA4, allpassA5, delayA3 };
+    return { dampingFilterA, toneFilterA, allpassA1,    allpassA2, delayA1,   modAllpassA1,
+             allpassA3,      delayA2,     modAllpassA2, allpassA4, allpassA5, delayA3 };
 }
 
 ConcertHallReverb::Half ConcertHallReverb::halfB() noexcept
 {
-    return { dampingFilterB, toneFilterB, allpassB1, allpassB2, delayB1, modAllpassB1,
-             allpassB3, delayB2, modAllpassB2, allpassB4, allpassB5, delayB3 };
+    return { dampingFilterB, toneFilterB, allpassB1,    allpassB2, delayB1,   modAllpassB1,
+             allpassB3,      delayB2,     modAllpassB2, allpassB4, allpassB5, delayB3 };
 }
 
 ConcertHallReverb::ConcertHallReverb()
@@ -235,8 +233,8 @@ ConcertHallReverb::Lengths ConcertHallReverb::getLengths() const noexcept
 
 void ConcertHallReverb::prepareFixedSettings()
 {
-    for (auto* a : { &allpassA1, &allpassA2, &allpassA3, &allpassA4, &allpassA5,
-                     &allpassB1, &allpassB2, &allpassB3, &allpassB4, &allpassB5 })
+    for (auto* a : { &allpassA1, &allpassA2, &allpassA3, &allpassA4, &allpassA5, &allpassB1, &allpassB2, &allpassB3, &allpassB4,
+                     &allpassB5 })
         a->coefficient = allpassCoefficient;
     for (auto* m : { &modAllpassA1, &modAllpassA2, &modAllpassB1, &modAllpassB2 })
         m->coefficient = allpassCoefficient;
@@ -281,8 +279,8 @@ inline double ConcertHallReverb::Half::processMono (double y, double h, float sw
 }
 
 // The same on a channel pair, each channel through its own memories; (yL, yR) in, output out.
-inline void ConcertHallReverb::Half::processStereo (double& yL, double& yR, double hL, double hR, float sweep4,
-                                                    float sweep7, double d) const noexcept
+inline void ConcertHallReverb::Half::processStereo (double& yL, double& yR, double hL, double hR, float sweep4, float sweep7,
+                                                    double d) const noexcept
 {
     double dampedL = yL, dampedR = yR;
     damping.lowpassStereo (dampedL, dampedR);
@@ -317,8 +315,8 @@ inline double ConcertHallReverb::preamble (float sweep[4]) noexcept
     return (double) reverbSmoothed;
 }
 
-inline void ConcertHallReverb::loopMono (const Half& a, const Half& b, double inputA, double inputB,
-                                         const float sweep[4], double d) noexcept
+inline void ConcertHallReverb::loopMono (const Half& a, const Half& b, double inputA, double inputB, const float sweep[4],
+                                         double d) noexcept
 {
     inputHighpassA.highpassMono (inputA);
     const double outA = a.processMono (feedbackLeft, inputA, sweep[0], sweep[1], d);
@@ -504,10 +502,8 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& b6 = b.position6;
         const Line& b10 = b.position10;
-        const __m128d wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)),
-                                    pairOf (b3.behind (tapB), a3.behind (tapF)),
-                                    pairOf (a6.behind (tapC), b6.behind (tapG)),
-                                    pairOf (b10.behind (tapD), b10.behind (tapH)));
+        const __m128d wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
+                                    pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -553,8 +549,8 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
         const double outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
         feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
-        double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB),
-                             *a.position6.behind (tapC), *b.position10.behind (tapD));
+        double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB), *a.position6.behind (tapC),
+                             *b.position10.behind (tapD));
 
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);

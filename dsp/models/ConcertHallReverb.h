@@ -151,8 +151,8 @@ private:
     WavetableCosOsc lfoB1;
     WavetableSineOsc lfoB2;
 
-    float reverbSmoothing = 0.0f; // per-sample coefficient of the 20 Hz loop-gain smoother
-    float reverbSmoothed = 0.0f;  // loop gain actually used, gliding toward reverbAmount
+    float reverbSmoothing = 0.0f;                   // per-sample coefficient of the 20 Hz loop-gain smoother
+    float reverbSmoothed = 0.0f;                    // loop gain actually used, gliding toward reverbAmount
     double feedbackLeft = 0.0, feedbackRight = 0.0; // end of half B back to the head of half A
     int tapA = 0, tapB = 0, tapC = 0, tapD = 0, tapE = 0, tapF = 0, tapG = 0, tapH = 0;
     bool plainFlows = false;

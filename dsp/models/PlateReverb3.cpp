@@ -49,10 +49,7 @@ constexpr double tapWeightsLeft[4] = { 1.5, 1.2, 0.8, 1.0 };
 constexpr double tapWeightsRight[4] = { 0.8, 1.2, 1.5, 1.0 };
 constexpr double wetScale = (double) 0.312f;
 
-inline int scaledTap (float scale, int base) noexcept
-{
-    return base == 0 ? 0 : scaledPrime (scale, base);
-}
+inline int scaledTap (float scale, int base) noexcept { return base == 0 ? 0 : scaledPrime (scale, base); }
 
 // lp = a0 x - b1 state; state = lp; the high-pass is x - lp.
 inline double highpassInline (OnePoleV2& f, double x, double& state) noexcept
@@ -74,9 +71,8 @@ inline bool takesSample (int& counter, int mask) noexcept
 
 // One tank stage on one channel: modulated allpass, allpasses A and B, the tone blend
 // v + (pre - v) t with v the 1000 Hz low-pass of pre, then the delay line.
-inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA,
-                       DelayingAllpassFilterS& allpassB, OnePoleV2& lowpass, DelayLineS& delay, double& v, float m,
-                       double t) noexcept
+inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA, DelayingAllpassFilterS& allpassB,
+                       OnePoleV2& lowpass, DelayLineS& delay, double& v, float m, double t) noexcept
 {
     modAllpass.processMono (v, m);
     allpassA.processMono (v);
@@ -115,8 +111,7 @@ struct TankStageStereo
                      DelayLineS& d) noexcept
         : modAllpass (m), allpassA (a), allpassB (b), delay (d), lowpass (l), gA (_mm_set1_pd ((double) a.coefficient)),
           gB (_mm_set1_pd ((double) b.coefficient))
-    {
-    }
+    {}
 
     inline __m128d process (__m128d v, float m, __m128d t) noexcept
     {
@@ -191,8 +186,8 @@ void PlateReverb3::prepareFixedSettings()
         d->coefficient = diffuserCoefficient;
     for (auto* m : { &tankModAllpass1, &tankModAllpass2, &tankModAllpass3, &tankModAllpass4 })
         m->coefficient = tankCoefficient;
-    for (auto* a : { &tankAllpassA1, &tankAllpassA2, &tankAllpassA3, &tankAllpassA4,
-                     &tankAllpassB1, &tankAllpassB2, &tankAllpassB3, &tankAllpassB4 })
+    for (auto* a : { &tankAllpassA1, &tankAllpassA2, &tankAllpassA3, &tankAllpassA4, &tankAllpassB1, &tankAllpassB2,
+                     &tankAllpassB3, &tankAllpassB4 })
         a->coefficient = tankCoefficient;
     inputHighpass.setCutoff (inputHighpassHz);
     for (auto* l : { &tankLowpass1, &tankLowpass2, &tankLowpass3, &tankLowpass4 })

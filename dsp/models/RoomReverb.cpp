@@ -69,7 +69,8 @@ struct TankStageStereo
     __m128d allpassG;
 
     TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (_mm_set1_pd ((double) a.coefficient)) {}
+        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (_mm_set1_pd ((double) a.coefficient))
+    {}
 
     inline __m128d process (__m128d x, float m, __m128d t) noexcept
     {
@@ -80,7 +81,8 @@ struct TankStageStereo
         return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
     }
 
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
+                  DelayLineS& d) const noexcept
     {
         m.writeIndex = modAllpass.writeIndex();
         a.writeIndex = allpass.writeIndex();
@@ -98,7 +100,8 @@ struct TankStageMono
     double allpassG;
 
     TankStageMono (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG ((double) a.coefficient) {}
+        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG ((double) a.coefficient)
+    {}
 
     inline double process (double x, float m, double t) noexcept
     {
@@ -109,7 +112,8 @@ struct TankStageMono
         return delayMono (delay, l + (h - l) * t);
     }
 
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
+                  DelayLineS& d) const noexcept
     {
         m.writeIndex = modAllpass.writeIndex();
         a.writeIndex = allpass.writeIndex();
@@ -185,8 +189,8 @@ void RoomReverb::prepareFixedSettings()
 {
     inputHighpass.setCutoff (100.0f);
     inputLowpass.setCutoff (6000.0f);
-    for (auto* d : { &diffuserLeft1, &diffuserLeft2, &diffuserLeft3, &diffuserLeft4,
-                     &diffuserRight1, &diffuserRight2, &diffuserRight3, &diffuserRight4 })
+    for (auto* d : { &diffuserLeft1, &diffuserLeft2, &diffuserLeft3, &diffuserLeft4, &diffuserRight1, &diffuserRight2,
+                     &diffuserRight3, &diffuserRight4 })
         d->coefficient = 0.6f;
     for (auto* m : { &tankModAllpass1, &tankModAllpass2, &tankModAllpass3, &tankModAllpass4 })
         m->coefficient = 0.6f;
@@ -615,10 +619,8 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         double wet = wetScale
                      * (tapWeights[0] * *pre.behind (early0) + tapWeights[1] * *pre.behind (early1)
                         + tapWeights[2] * *pre.behind (early2) + tapWeights[3] * *pre.behind (early3)
-                        + tapWeights[0] * *stage1.delay.behind (tank0)
-                        + tapWeights[1] * *stage2.delay.behind (tank1)
-                        + tapWeights[2] * *stage3.delay.behind (tank2)
-                        + tapWeights[3] * *stage4.delay.behind (tank3));
+                        + tapWeights[0] * *stage1.delay.behind (tank0) + tapWeights[1] * *stage2.delay.behind (tank1)
+                        + tapWeights[2] * *stage3.delay.behind (tank2) + tapWeights[3] * *stage4.delay.behind (tank3));
         drySmoother.processMono (dry);
         wetSmoother.processMono (wet);
         samples[i] = (float) (wet + dry);

@@ -34,10 +34,7 @@ constexpr float shiftFeedback = 0.25f;
 constexpr double tapWeight1 = 0.8, tapWeight2 = 1.5, tapWeight3 = 1.1;
 constexpr double wetScale = (double) 0.27f;
 
-inline int scaledLength (float r, int base) noexcept
-{
-    return base == 0 ? 0 : previousPrime ((int) (r * (float) base));
-}
+inline int scaledLength (float r, int base) noexcept { return base == 0 ? 0 : previousPrime ((int) (r * (float) base)); }
 
 // One tank stage on one channel: modulated allpass, allpass, the band filter
 // (h = 4 kHz low-pass, b = h minus its 70 Hz low-pass) blended with the stage by d,
@@ -81,7 +78,8 @@ struct TankStageStereo
     __m128d allpassG;
 
     TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highCut (h), lowCut (l), allpassG (_mm_set1_pd ((double) a.coefficient)) {}
+        : modAllpass (m), allpass (a), delay (d), highCut (h), lowCut (l), allpassG (_mm_set1_pd ((double) a.coefficient))
+    {}
 
     inline __m128d process (__m128d v, float m, __m128d d) noexcept
     {
@@ -93,7 +91,8 @@ struct TankStageStereo
         return delayStereo (delay, _mm_add_pd (b, _mm_mul_pd (_mm_sub_pd (v, b), d)));
     }
 
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) const noexcept
+    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
+                  DelayLineS& d) const noexcept
     {
         m.writeIndex = modAllpass.writeIndex();
         a.writeIndex = allpass.writeIndex();

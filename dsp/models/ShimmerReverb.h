@@ -96,6 +96,6 @@ private:
     WavetableSineOsc lfo2;
     WavetableCosOsc lfo3;
     WavetableSineOsc lfo4;
-    int outputTaps[8] {}; // left set 0..3, right set 4..7; tap k reads tankDelay (k mod 4) + 1
+    int outputTaps[8] {};                                   // left set 0..3, right set 4..7; tap k reads tankDelay (k mod 4) + 1
     double tankFeedbackLeft = 0.0, tankFeedbackRight = 0.0; // tankDelay4's last output per channel
 };

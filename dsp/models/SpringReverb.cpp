@@ -23,20 +23,20 @@ using namespace filter_lanes;
 struct RateSettings
 {
     int lowFactor, highFactor;
-    bool oversampleLow; // the low cascades run at twice the sample rate
+    bool oversampleLow;  // the low cascades run at twice the sample rate
     float noiseDepth[4]; // low A, low B, high A, high B
     float modDepthA, modDepthB;
 };
 
 constexpr std::array<RateSettings, numSampleRateClasses> rateSettings { {
-    { 2, 1, false, { 3.0f, 5.0f, 1.5f, 2.5f }, 6.5f, 4.5f },                                    // 22050 Hz
-    { 3, 1, false, { 3.2653062f, 5.442177f, 1.6326531f, 2.7210884f }, 7.07483f, 4.897959f },   // 24000 Hz
-    { 5, 2, false, { 6.0f, 10.0f, 3.0f, 5.0f }, 13.0f, 9.0f },                                 // 44100 Hz
-    { 11, 2, true, { 6.5306125f, 10.884354f, 3.2653062f, 5.442177f }, 14.14966f, 9.795918f },  // 48000 Hz
-    { 10, 4, false, { 12.0f, 20.0f, 6.0f, 10.0f }, 26.0f, 18.0f },                            // 88200 Hz
+    { 2, 1, false, { 3.0f, 5.0f, 1.5f, 2.5f }, 6.5f, 4.5f },                                     // 22050 Hz
+    { 3, 1, false, { 3.2653062f, 5.442177f, 1.6326531f, 2.7210884f }, 7.07483f, 4.897959f },     // 24000 Hz
+    { 5, 2, false, { 6.0f, 10.0f, 3.0f, 5.0f }, 13.0f, 9.0f },                                   // 44100 Hz
+    { 11, 2, true, { 6.5306125f, 10.884354f, 3.2653062f, 5.442177f }, 14.14966f, 9.795918f },    // 48000 Hz
+    { 10, 4, false, { 12.0f, 20.0f, 6.0f, 10.0f }, 26.0f, 18.0f },                               // 88200 Hz
     { 11, 4, false, { 13.061225f, 21.768707f, 6.5306125f, 10.884354f }, 28.29932f, 19.591837f }, // 96000 Hz
-    { 20, 8, false, { 24.0f, 40.0f, 12.0f, 20.0f }, 52.0f, 36.0f },                            // 176400 Hz
-    { 22, 8, false, { 26.12245f, 43.537415f, 13.061225f, 21.768707f }, 56.59864f, 39.183674f }, // 192000 Hz
+    { 20, 8, false, { 24.0f, 40.0f, 12.0f, 20.0f }, 52.0f, 36.0f },                              // 176400 Hz
+    { 22, 8, false, { 26.12245f, 43.537415f, 13.061225f, 21.768707f }, 56.59864f, 39.183674f },  // 192000 Hz
 } };
 
 // Each depth is its 44100 Hz value times nominal rate / 44100, to single precision.
@@ -65,9 +65,9 @@ static_assert (depthsFollowTheRate(), "loop-line depths scale with the nominal r
 constexpr int numSections = 100;
 constexpr float lowCoefficientA = 0.7f, lowCoefficientB = 0.777f;
 constexpr float highCoefficientA = -0.5f, highCoefficientB = -0.566f;
-constexpr float transitionHz = 4350.0f;       // low cascades' band edge; also the resonator's stretch
+constexpr float transitionHz = 4350.0f;                     // low cascades' band edge; also the resonator's stretch
 constexpr float springTimeA = 0.06f, springTimeB = 0.0677f; // seconds round the low loop
-constexpr float alignHz = 10000.0f;           // the top band is aligned with the high cascade here
+constexpr float alignHz = 10000.0f;                         // the top band is aligned with the high cascade here
 constexpr float lfoHzA = 2.1f, lfoHzB = 1.7f;
 constexpr float eqPeakHz = 135.0f, eqBandwidthHz = 1500.0f;
 constexpr float lowHighpassHz = 40.0f, highHighpassHz = 4200.0f, inputHighpassHz = 135.0f;
@@ -102,10 +102,7 @@ inline Pair loadPair (const double* p) noexcept
     return v;
 }
 
-inline void storePair (double* p, Pair v) noexcept
-{
-    std::memcpy (p, &v, sizeof v);
-}
+inline void storePair (double* p, Pair v) noexcept { std::memcpy (p, &v, sizeof v); }
 
 // A fixed-coefficient low-pass or band split run on its two channels at once: the
 // block's coefficients and histories are loaded into Pairs, each step forms the
@@ -131,8 +128,8 @@ public:
     Pair step (Pair in) noexcept
     {
         x = in;
-        const Pair sum = b0 * (x + x6) + b1 * (x1 + x5) + b2 * (x2 + x4) + b3 * x3 + a1 * y1 + a2 * y2 + a3 * y3
-                         + a4 * y4 + a5 * y5 + a6 * y6;
+        const Pair sum =
+            b0 * (x + x6) + b1 * (x1 + x5) + b2 * (x2 + x4) + b3 * x3 + a1 * y1 + a2 * y2 + a3 * y3 + a4 * y4 + a5 * y5 + a6 * y6;
         offset = sum + splat (1e-20);
         const Pair y = offset - splat (1e-20);
         x6 = x5, x5 = x4, x4 = x3, x3 = x2, x2 = x1, x1 = x;
@@ -176,10 +173,10 @@ public:
 
     Pair step (Pair in) noexcept
     {
-        const Pair acc = (in + x[9]) * c[C::b0] + (x[0] + x[8]) * c[C::b1] + (x[1] + x[7]) * c[C::b2]
-                         + (x[2] + x[6]) * c[C::b3] + (x[3] + x[5]) * c[C::b4] + x[4] * c[C::b5] + c[C::a1] * y[0]
-                         + c[C::a2] * y[1] + c[C::a3] * y[2] + c[C::a4] * y[3] + c[C::a5] * y[4] + c[C::a6] * y[5]
-                         + c[C::a7] * y[6] + c[C::a8] * y[7] + c[C::a9] * y[8] + c[C::a10] * y[9];
+        const Pair acc = (in + x[9]) * c[C::b0] + (x[0] + x[8]) * c[C::b1] + (x[1] + x[7]) * c[C::b2] + (x[2] + x[6]) * c[C::b3]
+                         + (x[3] + x[5]) * c[C::b4] + x[4] * c[C::b5] + c[C::a1] * y[0] + c[C::a2] * y[1] + c[C::a3] * y[2]
+                         + c[C::a4] * y[3] + c[C::a5] * y[4] + c[C::a6] * y[5] + c[C::a7] * y[6] + c[C::a8] * y[7]
+                         + c[C::a9] * y[8] + c[C::a10] * y[9];
         const Pair out = (acc + splat (1e-20)) - splat (1e-20);
         for (int k = order - 1; k > 0; --k)
         {
@@ -207,7 +204,6 @@ private:
     Pair c[TenthOrderLowpass::numCoefficients];
     Pair x[order], y[order];
 };
-
 
 // Several allpass cascades of equal length run side by side, so that their
 // independent chains share the floating-point pipelines: Chains chains (2 or 4),
@@ -475,8 +471,8 @@ void SpringReverb::clearWorkingState()
 // Loop lengths of one spring, in single precision: the low line is the spring time
 // less the low cascade's group delay at 0 Hz (100 sections of coefficient a, each
 // stretched to K = rate / 2 / transitionHz samples); the high line is 1 / 2.3 of it.
-void SpringReverb::configureSpring (float time, float transition, float a, ChirpDelayLine& lowLine,
-                                    ChirpDelayLine& highLine, ChirpFractionalDelay& highAlign, float highCoefficient)
+void SpringReverb::configureSpring (float time, float transition, float a, ChirpDelayLine& lowLine, ChirpDelayLine& highLine,
+                                    ChirpFractionalDelay& highAlign, float highCoefficient)
 {
     const float fs = sampleRate;
     const float k = fs * 0.5f / transition;
@@ -568,18 +564,34 @@ void SpringReverb::prepareWorkingValues()
 SpringReverb::Lengths SpringReverb::getLengths() const noexcept
 {
     const auto line = [] (const ChirpDelayLine& l) { return LineLengths { l.length, l.partA, l.partB, l.partC }; };
-    return { line (lowLineA), line (lowLineB), line (highLineA), line (highLineB),
-             tapLowA, tapLowB, tapHighA, tapHighB,
-             altTapLowA, altTapLowB, altTapHighA, altTapHighB,
-             highAlignA.delaySamples, highAlignB.delaySamples,
-             highAlignA.coefficient, highAlignB.coefficient,
-             lowFactor, lowCounterMax, highFactor, highMask, oversampleLow };
+    return { line (lowLineA),
+             line (lowLineB),
+             line (highLineA),
+             line (highLineB),
+             tapLowA,
+             tapLowB,
+             tapHighA,
+             tapHighB,
+             altTapLowA,
+             altTapLowB,
+             altTapHighA,
+             altTapHighB,
+             highAlignA.delaySamples,
+             highAlignB.delaySamples,
+             highAlignA.coefficient,
+             highAlignB.coefficient,
+             lowFactor,
+             lowCounterMax,
+             highFactor,
+             highMask,
+             oversampleLow };
 }
 
 SpringReverb::Depths SpringReverb::getDepths() const noexcept
 {
     return { { lowLineA.noiseDepth, lowLineB.noiseDepth, highLineA.noiseDepth, highLineB.noiseDepth },
-             lowLineA.modDepth, lowLineB.modDepth };
+             lowLineA.modDepth,
+             lowLineB.modDepth };
 }
 
 int SpringReverb::getNoiseStart (int line) const noexcept

@@ -121,8 +121,8 @@ private:
     void configureForRate (float rate);
     void clearWorkingState();
 
-    void configureSpring (float time, float transitionHz, float lowCoefficient, ChirpDelayLine& lowLine,
-                          ChirpDelayLine& highLine, ChirpFractionalDelay& highAlign, float highCoefficient);
+    void configureSpring (float time, float transitionHz, float lowCoefficient, ChirpDelayLine& lowLine, ChirpDelayLine& highLine,
+                          ChirpFractionalDelay& highAlign, float highCoefficient);
     void setToneShelves();
 
     // Read distances and signed loop gains of the four low and four high inputs, by Slot.

@@ -183,10 +183,19 @@ TEST (ChirpCascade, SetNumStagesTruncatesTowardZeroAndLimitsTo110LowAnd100High)
         float request;
         int low, high;
     };
-    const Case cases[] = { { 150.7f, 110, 100 }, { 12.9f, 12, 12 },   { 110.0f, 110, 100 }, { 100.99f, 100, 100 },
-                           { 109.9f, 109, 100 }, { 1.0f, 1, 1 },      { 1.99f, 1, 1 },      { 1e10f, 110, 100 },
+    const Case cases[] = { { 150.7f, 110, 100 },
+                           { 12.9f, 12, 12 },
+                           { 110.0f, 110, 100 },
+                           { 100.99f, 100, 100 },
+                           { 109.9f, 109, 100 },
+                           { 1.0f, 1, 1 },
+                           { 1.99f, 1, 1 },
+                           { 1e10f, 110, 100 },
                            // Counts below one would read before the first node: the chain keeps one section.
-                           { 0.5f, 1, 1 },       { 0.0f, 1, 1 },      { -3.0f, 1, 1 },      { NAN, 1, 1 } };
+                           { 0.5f, 1, 1 },
+                           { 0.0f, 1, 1 },
+                           { -3.0f, 1, 1 },
+                           { NAN, 1, 1 } };
     ChirpLowDS low;
     ChirpHighDS high;
     for (const auto& c : cases)

@@ -74,10 +74,10 @@ TEST (ChirpDelayLine, SetDelayDerivesTheThreeScatterSpacings)
     // The spring's four loop lines at 44100 Hz (x = 22050 / 4350 and 5) and at 48000 Hz
     // (x = 24000 / 4350 and 48000 x 5 / 44100), then a wider spread and a short line
     // whose L / 5 rounds up (3.6 -> 4 -> 5).
-    const Case cases[] = { { 2557, 5.0689654f, 0.5f, 521, 5, 2039 }, { 2927, 5.0689654f, 0.5f, 587, 5, 2339 },
+    const Case cases[] = { { 2557, 5.0689654f, 0.5f, 521, 5, 2039 },  { 2927, 5.0689654f, 0.5f, 587, 5, 2339 },
                            { 1117, 5.0f, 0.5f, 223, 5, 907 },         { 1277, 5.0f, 0.5f, 257, 5, 1019 },
-                           { 2789, 5.5172415f, 0.5f, 563, 7, 2221 }, { 3181, 5.5172415f, 0.5f, 641, 7, 2539 },
-                           { 1213, 5.4421768f, 0.5f, 251, 5, 967 },  { 1399, 5.4421768f, 0.5f, 281, 5, 1117 },
+                           { 2789, 5.5172415f, 0.5f, 563, 7, 2221 },  { 3181, 5.5172415f, 0.5f, 641, 7, 2539 },
+                           { 1213, 5.4421768f, 0.5f, 251, 5, 967 },   { 1399, 5.4421768f, 0.5f, 281, 5, 1117 },
                            { 2557, 5.0689654f, 1.0f, 521, 11, 2027 }, { 18, 1.0f, 0.5f, 5, 1, 13 } };
     auto line = std::make_unique<ChirpDelayLine>();
     for (const auto& c : cases)
@@ -121,7 +121,7 @@ TEST (ChirpDelayLine, ModulationMovesTheReadByModTimesModDepthWithLinearInterpol
     {
         float modDepth, mod, extraDelay;
     };
-    const Case cases[] = { { 13.0f, 0.25f, 3.25f }, { 4.5f, 1.0f, 4.5f }, { 9.0f, 0.5f, 4.5f },
+    const Case cases[] = { { 13.0f, 0.25f, 3.25f }, { 4.5f, 1.0f, 4.5f },  { 9.0f, 0.5f, 4.5f },
                            { 0.5f, 0.5f, 0.25f },   { 13.0f, 0.0f, 0.0f }, { 2.0f, 0.875f, 1.75f } };
     const int length = 40;
     for (const auto& c : cases)

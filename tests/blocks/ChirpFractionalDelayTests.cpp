@@ -130,8 +130,8 @@ TEST (ChirpFractionalDelay, MatchedDelayHasTheStretchedCascadesGroupDelayAtTheMa
                            { 50.0f, 2.0f, 0.3f, 5000.0f, 48000.0f } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::to_string (c.sections) + " x " + std::to_string (c.stretch) + ", a = "
-                      + std::to_string (c.cascadeCoefficient) + " at " + std::to_string (c.rate) + " Hz");
+        SCOPED_TRACE (std::to_string (c.sections) + " x " + std::to_string (c.stretch)
+                      + ", a = " + std::to_string (c.cascadeCoefficient) + " at " + std::to_string (c.rate) + " Hz");
         auto delay = makeDelay (c.rate);
         delay->matchGroupDelay (c.sections, c.stretch, c.cascadeCoefficient, c.hz);
         const auto h = impulseResponse (*delay, 8192);

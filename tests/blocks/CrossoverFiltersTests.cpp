@@ -50,19 +50,18 @@ void expectRateClassSelection()
     {
         float rate, nominal;
     };
-    const Case cases[] = { { 8000.0f, 22050.0f },   { 23024.0f, 22050.0f },   { 23025.0f, 24000.0f },
-                           { 34049.0f, 24000.0f },  { 34050.0f, 44100.0f },   { 45999.0f, 44100.0f },
-                           { 46000.0f, 48000.0f },  { 67999.0f, 48000.0f },   { 68000.0f, 88200.0f },
-                           { 91999.0f, 88200.0f },  { 92000.0f, 96000.0f },   { 136199.0f, 96000.0f },
-                           { 136200.0f, 176400.0f }, { 184199.0f, 176400.0f }, { 184200.0f, 192000.0f },
-                           { 384000.0f, 192000.0f } };
+    const Case cases[] = {
+        { 8000.0f, 22050.0f },    { 23024.0f, 22050.0f },   { 23025.0f, 24000.0f },   { 34049.0f, 24000.0f },
+        { 34050.0f, 44100.0f },   { 45999.0f, 44100.0f },   { 46000.0f, 48000.0f },   { 67999.0f, 48000.0f },
+        { 68000.0f, 88200.0f },   { 91999.0f, 88200.0f },   { 92000.0f, 96000.0f },   { 136199.0f, 96000.0f },
+        { 136200.0f, 176400.0f }, { 184199.0f, 176400.0f }, { 184200.0f, 192000.0f }, { 384000.0f, 192000.0f }
+    };
     for (const auto& c : cases)
         EXPECT_EQ (responseAtRate<Filter> (c.rate), responseAtRate<Filter> (c.nominal)) << c.rate << " Hz";
 
     EXPECT_NE (responseAtRate<Filter> (45999.0f), responseAtRate<Filter> (46000.0f));
     for (size_t i = 1; i < std::size (nominalRates); ++i)
-        EXPECT_NE (responseAtRate<Filter> (nominalRates[i - 1]), responseAtRate<Filter> (nominalRates[i]))
-            << nominalRates[i];
+        EXPECT_NE (responseAtRate<Filter> (nominalRates[i - 1]), responseAtRate<Filter> (nominalRates[i])) << nominalRates[i];
 
     Filter constructed;
     EXPECT_EQ (impulseResponse (constructed, 2048), responseAtRate<Filter> (44100.0f)) << "constructor loads 44100 Hz";

@@ -11,7 +11,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 424242u;
 
-
 std::vector<double> monoImpulseResponse (DelayingAllpassFilterS& filter, int n)
 {
     std::vector<double> out ((size_t) n);

@@ -78,9 +78,9 @@ TEST (DopplerPitchShifter, BufferIsTheSmallestPowerOfTwoHoldingHalfASecond)
         float rate;
         int size;
     };
-    for (const Case c : { Case { 44100.0f, 32768 }, Case { 48000.0f, 32768 }, Case { 96000.0f, 65536 },
-                          Case { 22050.0f, 16384 }, Case { 192000.0f, 131072 }, Case { 65536.0f, 32768 },
-                          Case { 65538.0f, 65536 }, Case { 1.0f, 1 }, Case { 0.0f, 0 }, Case { -8000.0f, 0 } })
+    for (const Case c : { Case { 44100.0f, 32768 }, Case { 48000.0f, 32768 }, Case { 96000.0f, 65536 }, Case { 22050.0f, 16384 },
+                          Case { 192000.0f, 131072 }, Case { 65536.0f, 32768 }, Case { 65538.0f, 65536 }, Case { 1.0f, 1 },
+                          Case { 0.0f, 0 }, Case { -8000.0f, 0 } })
     {
         DopplerPitchShifter shifter;
         shifter.setSampleRate (c.rate);
@@ -155,9 +155,8 @@ TEST (DopplerPitchShifter, SemitonesAreTruncatedTowardZeroAndFineTuneSpansOneSem
     {
         float semitones, fineTune, sameAsSemitones, sameAsFineTune;
     };
-    for (const Case c : { Case { 12.9f, 0.5f, 12.0f, 0.5f }, Case { -12.9f, 0.5f, -12.0f, 0.5f },
-                          Case { 0.7f, 0.5f, 0.0f, 0.5f }, Case { -0.7f, 0.5f, 0.0f, 0.5f },
-                          Case { 11.0f, 1.0f, 12.0f, 0.5f }, Case { 13.0f, 0.0f, 12.0f, 0.5f },
+    for (const Case c : { Case { 12.9f, 0.5f, 12.0f, 0.5f }, Case { -12.9f, 0.5f, -12.0f, 0.5f }, Case { 0.7f, 0.5f, 0.0f, 0.5f },
+                          Case { -0.7f, 0.5f, 0.0f, 0.5f }, Case { 11.0f, 1.0f, 12.0f, 0.5f }, Case { 13.0f, 0.0f, 12.0f, 0.5f },
                           Case { 0.0f, 0.0f, -1.0f, 0.5f } })
     {
         SCOPED_TRACE ("semitones " + std::to_string (c.semitones) + " fine " + std::to_string (c.fineTune));
@@ -179,10 +178,9 @@ TEST (DopplerPitchShifter, BaseDelayIsTheSinglePrecisionDelayInSamplesClampedToT
         double baseDelay;
     };
     for (const Case c : { Case { 44100.0f, 0.075f, 3307.500244140625 }, // 0.075f * 44100 rounded to float
-                          Case { 44100.0f, 0.1f, 4410.0 }, Case { 44100.0f, 0.0f, 0.0 },
-                          Case { 44100.0f, -0.5f, 0.0 }, Case { 44100.0f, 0.74303f, 32767.623046875 },
-                          Case { 44100.0f, 32768.0f / 44100.0f, 32767.0 }, Case { 44100.0f, 1.0f, 32767.0 },
-                          Case { 96000.0f, 1.0f, 65535.0 },
+                          Case { 44100.0f, 0.1f, 4410.0 }, Case { 44100.0f, 0.0f, 0.0 }, Case { 44100.0f, -0.5f, 0.0 },
+                          Case { 44100.0f, 0.74303f, 32767.623046875 }, Case { 44100.0f, 32768.0f / 44100.0f, 32767.0 },
+                          Case { 44100.0f, 1.0f, 32767.0 }, Case { 96000.0f, 1.0f, 65535.0 },
                           Case { 44100.0f, std::numeric_limits<float>::quiet_NaN(), 0.0 } })
     {
         DopplerPitchShifter shifter;
@@ -253,7 +251,8 @@ TEST (DopplerPitchShifter, TapWeightsAreHalfSinesHalfAWindowApartThatJumpBackAtZ
         configure (shifter, { 44100.0f, semitones, 0.5f, 0.0f, 0.0f });
         const double window = shifter.windowLength, rate = shifter.offsetRate;
         double o1 = rate < 0.0 ? window : 0.0, o2 = window * 0.5;
-        const auto move = [&] (double& o) {
+        const auto move = [&] (double& o)
+        {
             o += rate;
             if (o < 0.0)
                 o = window;
@@ -293,8 +292,8 @@ TEST (DopplerPitchShifter, ShiftsA440HzSineToTheSemitoneRatio)
     for (size_t i = 0; i < input.size(); ++i)
         input[i] = 0.5 * std::sin (2.0 * pi * 440.0 * (double) i / rate);
 
-    for (const Case c : { Case { 12.0f, 0.0f, 880.0 }, Case { 12.0f, 0.25f, 880.0 }, Case { -12.0f, 0.0f, 220.0 },
-                          Case { 7.0f, 0.0f, 660.0 } })
+    for (const Case c :
+         { Case { 12.0f, 0.0f, 880.0 }, Case { 12.0f, 0.25f, 880.0 }, Case { -12.0f, 0.0f, 220.0 }, Case { 7.0f, 0.0f, 660.0 } })
     {
         SCOPED_TRACE ("semitones " + std::to_string (c.semitones) + ", feedback " + std::to_string (c.feedback));
         DopplerPitchShifter shifter;

@@ -86,12 +86,12 @@ TEST (LP4k2_6P, ChoosesTheCoefficientSetByRateClassWithBoundariesInTheUpperClass
     {
         float rate, nominal;
     };
-    const Case cases[] = { { 8000.0f, 22050.0f },   { 23024.0f, 22050.0f },   { 23025.0f, 24000.0f },
-                           { 34049.0f, 24000.0f },  { 34050.0f, 44100.0f },   { 45999.0f, 44100.0f },
-                           { 46000.0f, 48000.0f },  { 67999.0f, 48000.0f },   { 68000.0f, 88200.0f },
-                           { 91999.0f, 88200.0f },  { 92000.0f, 96000.0f },   { 136199.0f, 96000.0f },
-                           { 136200.0f, 176400.0f }, { 184199.0f, 176400.0f }, { 184200.0f, 192000.0f },
-                           { 384000.0f, 192000.0f } };
+    const Case cases[] = {
+        { 8000.0f, 22050.0f },    { 23024.0f, 22050.0f },   { 23025.0f, 24000.0f },   { 34049.0f, 24000.0f },
+        { 34050.0f, 44100.0f },   { 45999.0f, 44100.0f },   { 46000.0f, 48000.0f },   { 67999.0f, 48000.0f },
+        { 68000.0f, 88200.0f },   { 91999.0f, 88200.0f },   { 92000.0f, 96000.0f },   { 136199.0f, 96000.0f },
+        { 136200.0f, 176400.0f }, { 184199.0f, 176400.0f }, { 184200.0f, 192000.0f }, { 384000.0f, 192000.0f }
+    };
     for (const auto& c : cases)
         EXPECT_EQ (responseAtRate (c.rate), responseAtRate (c.nominal)) << c.rate << " Hz";
 
@@ -144,9 +144,10 @@ TEST (LP4k2_6P, ClearAndResetOnlyClearsAndMatchesAFreshFilterBitForBit)
     LP4k2_6P used, fresh;
     used.setSampleRate (96000.0f);
     fresh.setSampleRate (96000.0f);
-    expectFlushedBlockMatchesFresh (used, fresh, 4321u, 3000, [&fresh] (LP4k2_6P& b)
-    {
-        b.clearAndReset();
-        EXPECT_EQ (b.b0, fresh.b0) << "coefficients survive clearAndReset";
-    });
+    expectFlushedBlockMatchesFresh (used, fresh, 4321u, 3000,
+                                    [&fresh] (LP4k2_6P& b)
+                                    {
+                                        b.clearAndReset();
+                                        EXPECT_EQ (b.b0, fresh.b0) << "coefficients survive clearAndReset";
+                                    });
 }

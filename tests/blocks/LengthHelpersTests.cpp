@@ -18,9 +18,8 @@ struct FloatCase
 
 TEST (LengthHelpers, NextPrimeLeavesValuesUpToThreeUnchangedAndRaisesTheRestToAPrime)
 {
-    const IntCase cases[] = { { -5, -5 },  { 0, 0 },     { 1, 1 },       { 2, 2 },       { 3, 3 },
-                              { 4, 5 },    { 9, 11 },    { 24, 29 },     { 511, 521 },   { 2031, 2039 },
-                              { 2556, 2557 }, { 2557, 2557 } };
+    const IntCase cases[] = { { -5, -5 }, { 0, 0 },   { 1, 1 },     { 2, 2 },       { 3, 3 },       { 4, 5 },
+                              { 9, 11 },  { 24, 29 }, { 511, 521 }, { 2031, 2039 }, { 2556, 2557 }, { 2557, 2557 } };
     for (const auto& c : cases)
         EXPECT_EQ (nextPrime (c.input), c.expected) << "nextPrime(" << c.input << ")";
 }
@@ -34,7 +33,8 @@ TEST (LengthHelpers, PreviousPrimeLeavesValuesUpToThreeUnchangedAndLowersTheRest
 
 TEST (LengthHelpers, PrimeSearchesAgreeWithAPlainPrimalityCheckUpToTenThousand)
 {
-    auto isPrime = [] (int m) {
+    auto isPrime = [] (int m)
+    {
         if (m < 2)
             return false;
         for (int d = 2; d * d <= m; ++d)
@@ -57,8 +57,9 @@ TEST (LengthHelpers, PrimeSearchesAgreeWithAPlainPrimalityCheckUpToTenThousand)
 
 TEST (LengthHelpers, RoundHalfUpRoundsHalvesTowardsPositiveInfinity)
 {
-    const FloatCase cases[] = { { 2.5f, 3 }, { 2.4999f, 2 }, { -0.5f, 0 }, { -0.6f, -1 },
-                                { 0.0f, 0 }, { 7.0f, 7 },    { -2.5f, -2 } };
+    const FloatCase cases[] = {
+        { 2.5f, 3 }, { 2.4999f, 2 }, { -0.5f, 0 }, { -0.6f, -1 }, { 0.0f, 0 }, { 7.0f, 7 }, { -2.5f, -2 }
+    };
     for (const auto& c : cases)
         EXPECT_EQ (roundHalfUp (c.input), c.expected) << "roundHalfUp(" << c.input << ")";
 }

@@ -11,7 +11,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 7771u;
 
-
 // Output of a section of the given length and depth with a constant modulation per channel.
 void runStereo (ModDelayingAllpassFilterS& filter, const std::vector<double>& left, const std::vector<double>& right,
                 float modulationLeft, float modulationRight, std::vector<double>& outLeft, std::vector<double>& outRight)

@@ -10,7 +10,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 31337u;
 
-
 template <class Filter>
 void prepare (Filter& filter, float rate, float hz)
 {

@@ -12,7 +12,13 @@ struct Four
     WavetableCosOsc c;
     WavetableSineOsc d;
 
-    WavetableOsc* at (int k) { return k == 0 ? static_cast<WavetableOsc*> (&a) : k == 1 ? static_cast<WavetableOsc*> (&b) : k == 2 ? static_cast<WavetableOsc*> (&c) : &d; }
+    WavetableOsc* at (int k)
+    {
+        return k == 0   ? static_cast<WavetableOsc*> (&a)
+               : k == 1 ? static_cast<WavetableOsc*> (&b)
+               : k == 2 ? static_cast<WavetableOsc*> (&c)
+                        : &d;
+    }
 
     Four (float rate, const float hz[4])
     {
@@ -42,7 +48,12 @@ bool sameBits (float x, float y) { return std::memcmp (&x, &y, sizeof x) == 0; }
 // of four separate ticks, bit for bit.
 TEST (OscillatorQuad, StepsFourOscillatorsExactlyAsTheirOwnTicks)
 {
-    struct Case { float rate; float hz[4]; float retuned[4]; };
+    struct Case
+    {
+        float rate;
+        float hz[4];
+        float retuned[4];
+    };
     const Case cases[] = {
         { 44100.0f, { 0.3f, 0.3f, 0.3f, 0.3f }, { 0.3f, 0.3f, 0.3f, 0.3f } },
         { 48000.0f, { 0.9f, 1.3f, 0.7f, 2.1f }, { 0.4f, 1.3f, 5.0f, 0.05f } },

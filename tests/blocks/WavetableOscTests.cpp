@@ -175,8 +175,8 @@ TEST (WavetableOsc, GlideLengthFollowsTheFadeLengthRule)
         float rate;
         int length;
     };
-    const Case cases[] = { { 32000.0f, 1024 }, { 44100.0f, 2048 }, { 48000.0f, 2048 }, { 96000.0f, 4096 },
-                           { 136000.0f, 8192 }, { 192000.0f, 8192 } };
+    const Case cases[] = { { 32000.0f, 1024 }, { 44100.0f, 2048 },  { 48000.0f, 2048 },
+                           { 96000.0f, 4096 }, { 136000.0f, 8192 }, { 192000.0f, 8192 } };
     for (const auto& c : cases)
     {
         WavetableCosOsc osc;

@@ -32,10 +32,7 @@ struct HostSpy final : juce::AudioProcessorListener
 };
 
 // The live settings of a processor, one "id value" line each.
-inline juce::String liveSettings (AmbrelHX2710AudioProcessor& p)
-{
-    return p.getLiveParameterLines().joinIntoString ("\n");
-}
+inline juce::String liveSettings (AmbrelHX2710AudioProcessor& p) { return p.getLiveParameterLines().joinIntoString ("\n"); }
 
 // The live settings a processor takes from the preset file.
 inline juce::String settingsInFile (const juce::File& file)
@@ -55,7 +52,9 @@ inline ::testing::AssertionResult holdsSettingsOf (const juce::File& file, Ambre
     if (PatchDocument::readPresetFile (file, document) != PatchDocument::FileReadStatus::ok)
         return ::testing::AssertionFailure() << "no readable preset: " << file.getFullPathName();
     if (p.differsFromPatch (std::move (document)))
-        return ::testing::AssertionFailure() << file.getFullPathName() << " holds\n" << settingsInFile (file) << "\ninstead of\n" << liveSettings (p);
+        return ::testing::AssertionFailure() << file.getFullPathName() << " holds\n"
+                                             << settingsInFile (file) << "\ninstead of\n"
+                                             << liveSettings (p);
     return ::testing::AssertionSuccess();
 }
 

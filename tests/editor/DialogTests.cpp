@@ -62,7 +62,12 @@ TEST (HalvikAlertComponent, IsCreatedHiddenOnTheDialogPanelWithOkAndCancel)
 
 TEST (HalvikAlertComponent, ButtonCountPlacesOkAndCancel)
 {
-    struct Row { int buttons; juce::Rectangle<int> ok; bool cancelVisible; };
+    struct Row
+    {
+        int buttons;
+        juce::Rectangle<int> ok;
+        bool cancelVisible;
+    };
     const Row rows[] = {
         { 1, centreButton, false },
         { 2, leftButton, true },
@@ -109,7 +114,12 @@ TEST (HalvikAlertComponent, IconKindPicksTheWarningOrErrorOverlay)
     const auto error = expectedAlertPicture (EditorArt::Id::errorIcon);
     ASSERT_GT (differingPixels (warning, error, iconArea), 100) << "the two icons must be told apart";
 
-    struct Row { int kind; const juce::Image* picture; const char* what; };
+    struct Row
+    {
+        int kind;
+        const juce::Image* picture;
+        const char* what;
+    };
     const Row rows[] = {
         { 1, &warning, "warning" },
         { 4, &error, "error" },
@@ -150,7 +160,13 @@ TEST (HalvikAlertComponent, OkAndCancelBothHide)
 // a parent that is not modal.
 TEST (HalvikAlertComponent, RestoreParentModalHandsTheModalStateBack)
 {
-    struct Row { bool restore; bool parentModalBefore; bool parentModalWhileShown; bool parentModalAfter; };
+    struct Row
+    {
+        bool restore;
+        bool parentModalBefore;
+        bool parentModalWhileShown;
+        bool parentModalAfter;
+    };
     const Row rows[] = {
         { true, true, false, true },
         { false, true, true, true },
@@ -160,7 +176,8 @@ TEST (HalvikAlertComponent, RestoreParentModalHandsTheModalStateBack)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (juce::String ("restore ") + (row.restore ? "on" : "off") + ", parent modal " + (row.parentModalBefore ? "yes" : "no"));
+        SCOPED_TRACE (juce::String ("restore ") + (row.restore ? "on" : "off") + ", parent modal "
+                      + (row.parentModalBefore ? "yes" : "no"));
         Parent parent;
         HalvikAlertComponent alert ("alert_");
         parent.component.addChildComponent (alert);
@@ -181,11 +198,15 @@ TEST (HalvikAlertComponent, RestoreParentModalHandsTheModalStateBack)
 
 TEST (DialogOverlay, ButtonImageKindsFollowOneTable)
 {
-    struct Row { int kind; EditorArt::Id image; };
+    struct Row
+    {
+        int kind;
+        EditorArt::Id image;
+    };
     const Row rows[] = {
-        { 1, EditorArt::Id::okButton },        { 3, EditorArt::Id::cancelButton },    { 4, EditorArt::Id::cancelButton },
-        { 5, EditorArt::Id::saveButton },      { 8, EditorArt::Id::newFolderButton }, { 0, EditorArt::Id::okButton },
-        { 2, EditorArt::Id::okButton },        { 6, EditorArt::Id::okButton },        { 9, EditorArt::Id::okButton },
+        { 1, EditorArt::Id::okButton },   { 3, EditorArt::Id::cancelButton },    { 4, EditorArt::Id::cancelButton },
+        { 5, EditorArt::Id::saveButton }, { 8, EditorArt::Id::newFolderButton }, { 0, EditorArt::Id::okButton },
+        { 2, EditorArt::Id::okButton },   { 6, EditorArt::Id::okButton },        { 9, EditorArt::Id::okButton },
         { -1, EditorArt::Id::okButton },
     };
     for (const auto& row : rows)
@@ -378,7 +399,11 @@ TEST_F (NewFolderDialog, ShowTakesTheParentsModalStateAndEmptiesTheField)
 
 TEST_F (NewFolderDialog, OkIsDisabledWhileTheNameIsEmpty)
 {
-    struct Row { const char* text; bool enabled; };
+    struct Row
+    {
+        const char* text;
+        bool enabled;
+    };
     const Row rows[] = { { "", false }, { "a", true }, { "", false }, { ":", true }, { "Drums", true } };
 
     dialog.show();
@@ -402,7 +427,11 @@ TEST_F (NewFolderDialog, OkIsDisabledWhileTheNameIsEmpty)
 
 TEST_F (NewFolderDialog, OkCreatesTheFolderUnderItsLegalNameAndCloses)
 {
-    struct Row { const char* typed; const char* created; };
+    struct Row
+    {
+        const char* typed;
+        const char* created;
+    };
     const Row rows[] = {
         { "Drums", "Drums" },
         { "Vocal: lead?", "Vocal lead" },

@@ -66,7 +66,9 @@ std::vector<Placement> placements()
         { Id::toneKnob, PanelLayout::toneKnob },
         { Id::wetLevelKnob, PanelLayout::wetLevelKnob },
         { Id::dryLevelKnob, PanelLayout::dryLevelKnob },
-        { Id::typeSelector, { selector.getX(), selector.getY() + HalvikAmbrelKnob::imageTop, HalvikAmbrelKnob::imageWidth, HalvikAmbrelKnob::imageHeight } },
+        { Id::typeSelector,
+          { selector.getX(), selector.getY() + HalvikAmbrelKnob::imageTop, HalvikAmbrelKnob::imageWidth,
+            HalvikAmbrelKnob::imageHeight } },
     };
 }
 } // namespace
@@ -93,7 +95,9 @@ TEST (EditorArt, StripsCarryThePanelBehindTheirControl)
     const auto panel = EditorArt::get (Id::background);
     const auto level = [] (juce::Colour a, juce::Colour b)
     {
-        return (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue())) / 3.0;
+        return (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                + std::abs (a.getBlue() - b.getBlue()))
+               / 3.0;
     };
     for (const auto& [id, bounds] : placements())
     {
@@ -104,7 +108,8 @@ TEST (EditorArt, StripsCarryThePanelBehindTheirControl)
         {
             const auto frame = frameOf (strip, entry.frames, f);
             EXPECT_EQ (frame.getPixelAt (0, 0).getAlpha(), 255) << entry.fileName;
-            EXPECT_LE (level (frame.getPixelAt (0, 0), panel.getPixelAt (bounds.getX(), bounds.getY())), 3.0) << entry.fileName << " frame " << f;
+            EXPECT_LE (level (frame.getPixelAt (0, 0), panel.getPixelAt (bounds.getX(), bounds.getY())), 3.0)
+                << entry.fileName << " frame " << f;
             if (! round)
                 continue;
 

@@ -18,7 +18,10 @@ namespace editor_testing
 {
 // Frame k of a strip is filled with an opaque colour whose red channel is k and whose
 // blue channel marks "drawn" (0xA0), so a snapshot pixel names the frame shown.
-inline juce::Colour frameColour (int frame) { return juce::Colour ((juce::uint8) frame, (juce::uint8) (255 - frame), (juce::uint8) 0xa0); }
+inline juce::Colour frameColour (int frame)
+{
+    return juce::Colour ((juce::uint8) frame, (juce::uint8) (255 - frame), (juce::uint8) 0xa0);
+}
 
 inline juce::Image makeStrip (int width, int frameHeight, int frames)
 {
@@ -32,10 +35,7 @@ inline juce::Image makeStrip (int width, int frameHeight, int frames)
     return strip;
 }
 
-inline juce::Image snapshot (juce::Component& c)
-{
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
+inline juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
 
 // The frame a snapshot shows at (x, y); -1 where nothing was drawn.
 inline int frameAt (const juce::Image& picture, int x, int y)
@@ -56,7 +56,8 @@ inline bool isBlank (const juce::Image& picture)
 }
 
 // A left-button press (or release) at `position` in `target`'s coordinates.
-inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position, juce::Point<float> downAt = { -1.0f, -1.0f },
+inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position,
+                                 juce::Point<float> downAt = { -1.0f, -1.0f },
                                  juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
     const auto now = juce::Time::getCurrentTime();
@@ -110,11 +111,11 @@ inline void endAllModalStates()
 // tests' temporary HOME (the processor's preset folder there, say).
 struct ScratchFolder
 {
-    explicit ScratchFolder (const juce::File& f)
-        : folder (f)
+    explicit ScratchFolder (const juce::File& f) : folder (f)
     {
         const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        belowTestHome = juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home") && folder.isAChildOf (home);
+        belowTestHome =
+            juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home") && folder.isAChildOf (home);
         if (belowTestHome)
         {
             folder.deleteRecursively();
@@ -135,8 +136,8 @@ struct ScratchFolder
 struct TemporaryFolder
 {
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ambrel-editor-test", "", false))
+        : folder (
+            juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ambrel-editor-test", "", false))
     {
         folder.createDirectory();
     }

@@ -19,10 +19,7 @@ namespace
 const juce::String sep = juce::File::getSeparatorString();
 
 // Frame 0 of a dialog button image, as a button of that size draws it.
-juce::Image buttonFrame (const juce::Image& strip)
-{
-    return strip.getClippedImage ({ 0, 0, 132, 51 });
-}
+juce::Image buttonFrame (const juce::Image& strip) { return strip.getClippedImage ({ 0, 0, 132, 51 }); }
 
 // What an OK button draws, compared with the image of `kind`.
 int okButtonDifference (HalvikFileBrowser& browser, EditorArt::Id expected)
@@ -74,7 +71,12 @@ TEST (HalvikFileBrowser, SaveModeBuildsTheBrowserPanelWithItsButtons)
     EXPECT_EQ (files->findColour (juce::Label::textColourId), juce::Colour (211, 211, 211));
     EXPECT_EQ (files->getPreviewComponent(), nullptr);
 
-    struct Row { Halvik2StateKickButton* button; const char* name; juce::Rectangle<int> bounds; };
+    struct Row
+    {
+        Halvik2StateKickButton* button;
+        const char* name;
+        juce::Rectangle<int> bounds;
+    };
     const Row rows[] = {
         { browser.getOkButton(), "OK", { 179, 336, 132, 51 } },
         { browser.getCancelButton(), "CANCEL", { 179, 386, 132, 51 } },
@@ -87,8 +89,12 @@ TEST (HalvikFileBrowser, SaveModeBuildsTheBrowserPanelWithItsButtons)
         EXPECT_EQ (row.button->getBounds(), row.bounds) << row.name;
         EXPECT_EQ (row.button->getParentComponent(), &browser) << row.name;
     }
-    EXPECT_EQ (differingPixels (snapshot (*browser.getCancelButton()), buttonFrame (EditorArt::get (EditorArt::Id::cancelButton)), { 0, 0, 132, 51 }), 0);
-    EXPECT_EQ (differingPixels (snapshot (*browser.getNewFolderButton()), buttonFrame (EditorArt::get (EditorArt::Id::newFolderButton)), { 0, 0, 132, 51 }), 0);
+    EXPECT_EQ (differingPixels (snapshot (*browser.getCancelButton()), buttonFrame (EditorArt::get (EditorArt::Id::cancelButton)),
+                                { 0, 0, 132, 51 }),
+               0);
+    EXPECT_EQ (differingPixels (snapshot (*browser.getNewFolderButton()),
+                                buttonFrame (EditorArt::get (EditorArt::Id::newFolderButton)), { 0, 0, 132, 51 }),
+               0);
 
     auto* dialog = browser.getNewFolderComponent();
     ASSERT_NE (dialog, nullptr);
@@ -123,7 +129,11 @@ TEST (HalvikFileBrowser, PaintsThePanelUnderTheSaveAsTitle)
 
 TEST (HalvikFileBrowser, OkImageKindPicksTheOkButtonImage)
 {
-    struct Row { int kind; EditorArt::Id image; };
+    struct Row
+    {
+        int kind;
+        EditorArt::Id image;
+    };
     const Row rows[] = {
         { 5, EditorArt::Id::saveButton },   { 1, EditorArt::Id::okButton },        { 3, EditorArt::Id::cancelButton },
         { 4, EditorArt::Id::cancelButton }, { 8, EditorArt::Id::newFolderButton }, { 7, EditorArt::Id::okButton },
@@ -139,8 +149,14 @@ TEST (HalvikFileBrowser, OkImageKindPicksTheOkButtonImage)
 TEST (HalvikFileBrowser, ABlankWildcardMeansEveryFile)
 {
     TemporaryFolder tree;
-    struct Row { const char* given; const char* used; };
-    const Row rows[] = { { "", "*" }, { "   ", "*" }, { "\t\n", "*" }, { "*.krvp", "*.krvp" }, { "*.txt;*.krvp", "*.txt;*.krvp" } };
+    struct Row
+    {
+        const char* given;
+        const char* used;
+    };
+    const Row rows[] = {
+        { "", "*" }, { "   ", "*" }, { "\t\n", "*" }, { "*.krvp", "*.krvp" }, { "*.txt;*.krvp", "*.txt;*.krvp" }
+    };
     for (const auto& row : rows)
         EXPECT_EQ (HalvikFileBrowser ("browser_", tree.folder, row.given, 5, 1, 5).getWildcard(), row.used) << row.given;
 }
@@ -167,7 +183,8 @@ TEST (HalvikFileBrowser, ShowEmptiesTheNameButKeepsTheFolder)
     EXPECT_TRUE (browser.isVisible());
     EXPECT_TRUE (isModal (browser));
     EXPECT_TRUE (browser.isTimerRunning());
-    EXPECT_EQ (browser.getTitleLabel()->getBounds(), juce::Rectangle<float> (0.0f, 0.01f * 454.0f, 325.0f, 0.1f * 454.0f).toNearestInt());
+    EXPECT_EQ (browser.getTitleLabel()->getBounds(),
+               juce::Rectangle<float> (0.0f, 0.01f * 454.0f, 325.0f, 0.1f * 454.0f).toNearestInt());
     EXPECT_EQ (browser.getNewFolderComponent()->getBounds(), juce::Rectangle<int> (0, 0, 325, 454));
 
     browser.getFileBrowser()->setRoot (sub);
@@ -216,7 +233,11 @@ TEST (HalvikFileBrowser, OkNeedsAFileNameThatIsNoFolder)
     browser.show();
     EXPECT_FALSE (browser.getOkButton()->isEnabled()) << "checked at once on show";
 
-    struct Row { const char* name; bool enabled; };
+    struct Row
+    {
+        const char* name;
+        bool enabled;
+    };
     const Row rows[] = { { "", false }, { "New", true }, { "Sub", false }, { "Existing.krvp", true }, { "", false } };
     for (const auto& row : rows)
     {
@@ -319,12 +340,15 @@ TEST_F (PresetBrowser, IsASaveBrowserWithSaveButtonAndHiddenOverwriteQuestion)
 TEST_F (PresetBrowser, SaveWritesTheTypedNameWithTheExtensionAndCloses)
 {
     folder.getChildFile ("Sub").createDirectory();
-    struct Row { const char* where; const char* typed; const char* written; };
+    struct Row
+    {
+        const char* where;
+        const char* typed;
+        const char* written;
+    };
     const Row rows[] = {
-        { "", "Lush", "Lush.krvp" },
-        { "", "Lush.KRVP", "Lush.KRVP.krvp" },
-        { "", "Dark.krvp", "Dark.krvp" },
-        { "", "Dark.krvp.bak", "Dark.krvp.bak.krvp" },
+        { "", "Lush", "Lush.krvp" },        { "", "Lush.KRVP", "Lush.KRVP.krvp" },
+        { "", "Dark.krvp", "Dark.krvp" },   { "", "Dark.krvp.bak", "Dark.krvp.bak.krvp" },
         { "Sub", "Lush", "Sub/Lush.krvp" },
     };
     int written = 0;
@@ -358,7 +382,13 @@ TEST_F (PresetBrowser, SaveAndNewFolderWorkOnlyInsideThePresetFolderTree)
     const auto presets = folder.getParentDirectory();
     const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     folder.getChildFile ("Sub").createDirectory();
-    struct Row { juce::File where; const char* typed; bool saveOn; bool newFolderOn; };
+    struct Row
+    {
+        juce::File where;
+        const char* typed;
+        bool saveOn;
+        bool newFolderOn;
+    };
     const Row rows[] = {
         { folder, "Lush", true, true },
         { folder, "", false, true },
@@ -418,8 +448,14 @@ TEST_F (PresetBrowser, OutsideThePresetFolderNothingIsWrittenOrCreated)
 TEST_F (PresetBrowser, NoNameOrTheFolderItselfSavesNothing)
 {
     folder.getChildFile ("Sub").createDirectory();
-    struct Row { juce::File where; const char* typed; };
-    const Row rows[] = { { folder, "" }, { folder.getChildFile ("Sub"), "" }, { folder.getChildFile ("Sub"), ".." }, { folder, "." } };
+    struct Row
+    {
+        juce::File where;
+        const char* typed;
+    };
+    const Row rows[] = {
+        { folder, "" }, { folder.getChildFile ("Sub"), "" }, { folder.getChildFile ("Sub"), ".." }, { folder, "." }
+    };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.where.getFullPathName() + " + \"" + row.typed + "\"");

@@ -59,13 +59,16 @@ TEST (HalvikKnob, IsAContinuousRotaryFromZeroToOneWithoutTextBox)
 
 TEST (HalvikKnob, ShowsTheCeilingOfTheValueInHundredthsInSinglePrecision)
 {
-    struct Row { double value; int frame; };
+    struct Row
+    {
+        double value;
+        int frame;
+    };
     const Row rows[] = {
-        { 0.0, 0 }, { 0.001, 1 }, { 0.5, 50 }, { 1.0, 100 },
-        { 0.07, 7 },    // 0.07f * 100 is exactly 7 in floats; doubles give 7.000000000000001, frame 8
-        { 0.0700001, 8 }, // just above a frame edge rounds up
-        { 0.99, 99 },
-        { 0.995, 100 }, // not only the maximum shows the last frame
+        { 0.0, 0 },       { 0.001, 1 },   { 0.5, 50 },
+        { 1.0, 100 },     { 0.07, 7 },    // 0.07f * 100 is exactly 7 in floats; doubles give 7.000000000000001, frame 8
+        { 0.0700001, 8 },                 // just above a frame edge rounds up
+        { 0.99, 99 },     { 0.995, 100 }, // not only the maximum shows the last frame
     };
     HalvikKnob knob ("reverbKnob_");
     knob.setImage (makeStrip (64, 64, 101));
@@ -93,12 +96,15 @@ TEST (HalvikKnob, WithoutImageDrawsNothing)
 
 TEST (Halvik2msLog25Knob, ValueTextIsWholeMilliseconds)
 {
-    struct Row { double value; const char* text; };
+    struct Row
+    {
+        double value;
+        const char* text;
+    };
     const Row rows[] = {
-        { 0.0, "0 ms" }, { 0.5, "500 ms" }, { 1.0, "2000 ms" },
-        { 0.25, "183 ms" },  // (sqrt 3 - 1) * 250 = 183.01
-        { 0.01, "5 ms" },    // 5.52, truncated
-        { 0.75, "1049 ms" }, // 1049.04
+        { 0.0, "0 ms" },     { 0.5, "500 ms" }, { 1.0, "2000 ms" }, { 0.25, "183 ms" }, // (sqrt 3 - 1) * 250 = 183.01
+        { 0.01, "5 ms" },                                                               // 5.52, truncated
+        { 0.75, "1049 ms" },                                                            // 1049.04
     };
     Halvik2msLog25Knob knob ("reverbKnob_");
     for (const auto& row : rows)
@@ -108,7 +114,11 @@ TEST (Halvik2msLog25Knob, ValueTextIsWholeMilliseconds)
 //==============================================================================
 TEST (HalvikAmbrelKnob, ShowsTheFloorOfTheValueInQuarters)
 {
-    struct Row { double value; int frame; };
+    struct Row
+    {
+        double value;
+        int frame;
+    };
     const Row rows[] = { { 0.0, 0 }, { 0.24, 0 }, { 0.25, 1 }, { 0.5, 2 }, { 0.74, 2 }, { 0.75, 3 }, { 0.99, 3 }, { 1.0, 4 } };
     Selector s;
     for (const auto& row : rows)
@@ -125,7 +135,10 @@ TEST (HalvikAmbrelKnob, DrawsOnlyIntoItsImageArea)
     EXPECT_EQ (s.knob.getImageArea(), juce::Rectangle<int> (0, 27, 101, 109));
 
     const auto picture = snapshot (s.knob);
-    struct Row { int x, y, frame; };
+    struct Row
+    {
+        int x, y, frame;
+    };
     const Row rows[] = { { 0, 27, 2 }, { 100, 135, 2 }, { 50, 26, -1 }, { 101, 80, -1 }, { 130, 5, -1 }, { 158, 135, -1 } };
     for (const auto& row : rows)
         EXPECT_EQ (frameAt (picture, row.x, row.y), row.frame) << row.x << ", " << row.y;
@@ -133,22 +146,21 @@ TEST (HalvikAmbrelKnob, DrawsOnlyIntoItsImageArea)
 
 TEST (HalvikAmbrelKnob, CaptionPressesSelectTheirPositionEdgesIncluded)
 {
-    struct Row { float x, y; double value; };
+    struct Row
+    {
+        float x, y;
+        double value;
+    };
     const double unchanged = 0.6;
     const Row rows[] = {
-        { 159.0f, 13.0f, 0.0 },  // bottom-right corner of ROOM's area, one pixel outside the component
-        { 104.0f, 5.0f, unchanged }, // left of every area
-        { 105.0f, 0.0f, 0.0 },   // top-left corner
+        { 159.0f, 13.0f, 0.0 },       // bottom-right corner of ROOM's area, one pixel outside the component
+        { 104.0f, 5.0f, unchanged },  // left of every area
+        { 105.0f, 0.0f, 0.0 },        // top-left corner
         { 132.0f, 14.0f, unchanged }, // the gap between ROOM and HALL
-        { 132.0f, 16.0f, 0.25 },
-        { 132.0f, 29.0f, 0.25 }, // HALL's bottom edge
-        { 140.0f, 40.0f, 0.5 },
-        { 110.0f, 50.0f, 0.75 },
-        { 132.0f, 77.0f, 1.0 },  // SHIMMER's bottom edge
-        { 140.0f, 78.0f, unchanged },
-        { 160.0f, 20.0f, unchanged },
-        { 159.4f, 13.4f, 0.0 },  // rounded to (159, 13)
-        { 159.6f, 13.0f, unchanged }, // rounded to (160, 13)
+        { 132.0f, 16.0f, 0.25 },      { 132.0f, 29.0f, 0.25 },                              // HALL's bottom edge
+        { 140.0f, 40.0f, 0.5 },       { 110.0f, 50.0f, 0.75 },      { 132.0f, 77.0f, 1.0 }, // SHIMMER's bottom edge
+        { 140.0f, 78.0f, unchanged }, { 160.0f, 20.0f, unchanged }, { 159.4f, 13.4f, 0.0 }, // rounded to (159, 13)
+        { 159.6f, 13.0f, unchanged },                                                       // rounded to (160, 13)
     };
     for (const auto& row : rows)
     {
@@ -185,17 +197,21 @@ TEST (HalvikAmbrelKnob, LastMatchingAreaWinsAndOnlyFiveAreTested)
     knob.setImage (makeStrip (101, 109, 5));
     knob.setBounds (0, 0, 159, 136);
     knob.setLabelArea (0, 0);
-    knob.setLabelArea (1, 10);  // overlaps area 0 at y 10 .. 13
+    knob.setLabelArea (1, 10); // overlaps area 0 at y 10 .. 13
     knob.setLabelArea (2, 60);
-    knob.setLabelArea (2, 40);  // replaces
-    knob.setLabelArea (9, 20);  // beyond the positions: ignored
+    knob.setLabelArea (2, 40); // replaces
+    knob.setLabelArea (9, 20); // beyond the positions: ignored
     knob.setLabelArea (3, 90);
     knob.setLabelArea (4, 100);
     knob.setLabelArea (5, 115); // appended as a sixth area that presses never test
     ASSERT_EQ (knob.getLabelAreas().size(), 6);
     EXPECT_EQ (knob.getLabelAreas()[2], juce::Rectangle<int> (105, 40, 54, 13));
 
-    struct Row { float y; double value; };
+    struct Row
+    {
+        float y;
+        double value;
+    };
     const Row rows[] = { { 5.0f, 0.0 }, { 12.0f, 0.25 }, { 45.0f, 0.5 }, { 61.0f, -1.0 }, { 120.0f, -1.0 } };
     for (const auto& row : rows)
     {
@@ -260,9 +276,13 @@ TEST (Halvik2StateButton, TogglesOnClickAndShowsFrameOneWhileOn)
     button.setImage (makeStrip (53, 20, 2));
     button.setBounds (0, 0, 53, 20);
 
-    struct Row { bool toggles, on, down; int frame; };
+    struct Row
+    {
+        bool toggles, on, down;
+        int frame;
+    };
     const Row rows[] = {
-        { true, false, false, 0 }, { true, true, false, 1 }, { true, false, true, 0 }, { true, true, true, 1 },
+        { true, false, false, 0 },  { true, true, false, 1 },  { true, false, true, 0 },  { true, true, true, 1 },
         { false, false, false, 0 }, { false, false, true, 1 }, { false, true, false, 0 },
     };
     for (const auto& row : rows)
@@ -281,10 +301,17 @@ TEST (Halvik2StateKickButton, ShowsFrameOneOnlyWhileHeldDown)
     button.setImage (makeStrip (60, 29, 2));
     button.setBounds (0, 0, 60, 29);
 
-    struct Row { juce::Button::ButtonState state; bool on; int frame; };
+    struct Row
+    {
+        juce::Button::ButtonState state;
+        bool on;
+        int frame;
+    };
     const Row rows[] = {
-        { juce::Button::buttonNormal, false, 0 }, { juce::Button::buttonOver, false, 0 },
-        { juce::Button::buttonDown, false, 1 }, { juce::Button::buttonNormal, true, 0 },
+        { juce::Button::buttonNormal, false, 0 },
+        { juce::Button::buttonOver, false, 0 },
+        { juce::Button::buttonDown, false, 1 },
+        { juce::Button::buttonNormal, true, 0 },
     };
     for (const auto& row : rows)
     {
@@ -327,7 +354,8 @@ TEST (Halvik2StateKickButton, ImageOfAnotherWidthIsDrawnScaledIntoTheButton)
         const auto picture = snapshot (button);
         EXPECT_EQ (frameAt (picture, 0, 14), 0) << width;
         EXPECT_EQ (frameAt (picture, width / 2, 14), 0) << width;
-        EXPECT_GT (picture.getPixelAt (width - 1, 14).getRed(), 0) << "the marked last column reaches the right edge, width " << width;
+        EXPECT_GT (picture.getPixelAt (width - 1, 14).getRed(), 0)
+            << "the marked last column reaches the right edge, width " << width;
         EXPECT_EQ (frameAt (picture, width - 1, 28), frameAt (picture, width - 1, 0)) << "one frame high, width " << width;
     }
 }
@@ -352,10 +380,14 @@ TEST (Halvik4StateButton3PDT, FrameIsOnTimesTwoPlusHeldDown)
     footswitch.setImage (makeStrip (55, 96, 4));
     footswitch.setBounds (0, 0, 55, 96);
 
-    struct Row { bool toggles, on, down; int frame; };
+    struct Row
+    {
+        bool toggles, on, down;
+        int frame;
+    };
     const Row rows[] = {
-        { true, false, false, 0 }, { true, false, true, 1 }, { true, true, false, 2 }, { true, true, true, 3 },
-        { false, true, true, 0 }, // without toggling always frame 0
+        { true, false, false, 0 }, { true, false, true, 1 }, { true, true, false, 2 },
+        { true, true, true, 3 },   { false, true, true, 0 }, // without toggling always frame 0
     };
     for (const auto& row : rows)
     {
@@ -378,7 +410,11 @@ TEST (Halvik4StateButton3PDT, DrawsAtFortyPercentWhileItOrAParentIsDisabled)
     footswitch.setBounds (0, 0, 55, 96);
     footswitch.setToggleState (true, juce::dontSendNotification);
 
-    struct Row { bool self, parent; int alpha; };
+    struct Row
+    {
+        bool self, parent;
+        int alpha;
+    };
     const Row rows[] = { { true, true, 255 }, { false, true, 102 }, { true, false, 102 } };
     for (const auto& row : rows)
     {

@@ -113,7 +113,13 @@ TEST_F (HalvikOptionMenuTreeTest, NextAndPreviousFollowTheIdsAndWrap)
     menu.setCurrentPath ("Beta.krvp");
     ASSERT_EQ (menu.getCurrentIndex(), 3);
 
-    struct Step { bool next; int index; const char* name; juce::String path; };
+    struct Step
+    {
+        bool next;
+        int index;
+        const char* name;
+        juce::String path;
+    };
     const Step steps[] = {
         { true, 1, "Gamma", "Sub" + sep + "Gamma.krvp" }, // wraps from the last
         { true, 2, "Alpha", "Alpha.krvp" },
@@ -175,7 +181,11 @@ TEST_F (HalvikOptionMenuTreeTest, PathsMatchWhicheverSeparatorTheyUse)
 
 TEST_F (HalvikOptionMenuTreeTest, EmptyPathShowsTheFolderNameAndMissingPathsTheirOwnName)
 {
-    struct Row { const char* path; juce::String text; };
+    struct Row
+    {
+        const char* path;
+        juce::String text;
+    };
     const Row rows[] = { { "", tree.folder.getFileName() }, { "Sub/Missing.krvp", "Missing" }, { "Sub", "Sub" } };
     for (const auto& row : rows)
     {
@@ -193,7 +203,11 @@ TEST_F (HalvikOptionMenuTreeTest, EmptyFoldersAreGreyedSubMenus)
 
     const auto root = entriesOf (*menu.getRootMenu());
     ASSERT_EQ (root.size(), 5u);
-    struct Row { const char* text; bool enabled; };
+    struct Row
+    {
+        const char* text;
+        bool enabled;
+    };
     const Row rows[] = { { "Empty", false }, { "Nested", true }, { "Sub", true } };
     for (size_t i = 0; i < 3; ++i)
     {

@@ -19,7 +19,10 @@ struct ParameterSpy final : juce::AudioProcessorListener
 {
     explicit ParameterSpy (Processor& p) : processor (p) { processor.addListener (this); }
     ~ParameterSpy() override { processor.removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.push_back ({ index, value });
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     Processor& processor;
     std::vector<std::pair<int, float>> changes;
@@ -87,7 +90,12 @@ TEST_F (PluginEditorTest, PanelHoldsItsChildrenInStackingOrderWithTheirBounds)
     EXPECT_FALSE (e.isResizable());
     EXPECT_EQ (timerIntervalAtOpen, 20);
 
-    struct Row { const char* name; juce::Rectangle<int> bounds; bool visible; };
+    struct Row
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        bool visible;
+    };
     const Row rows[] = {
         { "fileButton_", { 4, 3, 60, 29 }, true },
         { "presetDecButton_", { 262, 3, 29, 29 }, true },
@@ -158,7 +166,12 @@ TEST_F (PluginEditorTest, ControlsReachTheParametersAndTheHost)
     auto& e = open();
     ParameterSpy host (processor);
 
-    struct Row { juce::Slider* slider; int index; double value; };
+    struct Row
+    {
+        juce::Slider* slider;
+        int index;
+        double value;
+    };
     const Row rows[] = {
         { &e.getKnob (Processor::reverbIndex), Processor::reverbIndex, 0.125 },
         { &e.getKnob (Processor::toneIndex), Processor::toneIndex, 0.875 },
@@ -176,8 +189,13 @@ TEST_F (PluginEditorTest, ControlsReachTheParametersAndTheHost)
         EXPECT_EQ (host.changes[0], std::make_pair (r.index, (float) r.value));
     }
 
-    struct Switch { juce::Button* button; int index; };
-    for (const auto& s : { Switch { &e.getBypassButton(), Processor::onBypassIndex }, Switch { &e.getStereoOnButton(), Processor::stereoOnIndex } })
+    struct Switch
+    {
+        juce::Button* button;
+        int index;
+    };
+    for (const auto& s : { Switch { &e.getBypassButton(), Processor::onBypassIndex },
+                           Switch { &e.getStereoOnButton(), Processor::stereoOnIndex } })
     {
         const bool before = s.button->getToggleState();
         for (int click = 1; click <= 2; ++click)
@@ -227,7 +245,8 @@ TEST_F (PluginEditorTest, AbSwitchActivatesTheOtherChannelAndCopyFollowsIt)
     ParameterSpy host (processor);
 
     // Whether the copy button shows (the up frame of) the given image.
-    const auto copyButtonShows = [&e] (EditorArt::Id id) {
+    const auto copyButtonShows = [&e] (EditorArt::Id id)
+    {
         auto& button = e.getAbCopyButton();
         button.setState (juce::Button::buttonNormal); // a click draws it pressed for a moment
         const auto picture = snapshot (button);
@@ -296,7 +315,8 @@ TEST_F (PluginEditorTest, SavePresetOpensTheBrowserOrAsksToOverwrite)
     EXPECT_FALSE (e.getSavePresetBrowser().isVisible());
     auto& question = e.getOverwriteComponent();
     EXPECT_TRUE (question.isVisible());
-    EXPECT_EQ (question.getMessage(), "Are you sure you want to overwrite this preset?\n\n\"Halls" + juce::String (juce::File::getSeparatorString()) + "Big Hall.krvp\"");
+    EXPECT_EQ (question.getMessage(), "Are you sure you want to overwrite this preset?\n\n\"Halls"
+                                          + juce::String (juce::File::getSeparatorString()) + "Big Hall.krvp\"");
     EXPECT_EQ (question.getTargetPath(), presetFolder().getChildFile ("Halls/Big Hall.krvp").getFullPathName());
     EXPECT_EQ (question.getIconKind(), 1);
 
@@ -333,8 +353,8 @@ TEST_F (PluginEditorTest, FileMenuOpensFolderManualAndWebSiteOrExplains)
     EXPECT_EQ (alert.getMessage(), "User manual on: \"" + Editor::getUserManualFile().getFullPathName() + "\" is not available.");
     EXPECT_EQ (alert.getIconKind(), 4);
     EXPECT_TRUE (Editor::getUserManualFile().getFullPathName().endsWith ("Halvik" + juce::File::getSeparatorString()
-                                                                          + "User Manuals" + juce::File::getSeparatorString()
-                                                                          + "AmbrelHX2710 Manual.pdf"));
+                                                                         + "User Manuals" + juce::File::getSeparatorString()
+                                                                         + "AmbrelHX2710 Manual.pdf"));
     alert.hide();
 
     const auto manual = Editor::getUserManualFile();
@@ -360,7 +380,12 @@ TEST_F (PluginEditorTest, StepButtonsWalkThePresetsAndWrap)
     tick();
     ParameterSpy host (processor);
 
-    struct Step { bool next; const char* name; float reverb; };
+    struct Step
+    {
+        bool next;
+        const char* name;
+        float reverb;
+    };
     for (const auto& s : { Step { true, "A", 0.1f }, Step { true, "B", 0.2f }, Step { true, "C", 0.3f }, Step { true, "A", 0.1f },
                            Step { false, "C", 0.3f }, Step { false, "B", 0.2f } })
     {
@@ -391,8 +416,9 @@ TEST_F (PluginEditorTest, PresetFromANewerVersionLoadsAndWarns)
     dispatchPendingMessages();
     EXPECT_EQ (processor.getCurrentValue (Processor::reverbIndex), 0.6f);
     ASSERT_TRUE (e.getAlert().isVisible());
-    EXPECT_EQ (e.getAlert().getMessage(), "\"Future.krvp\"\nwas made using a newer version of Ambrel HX2710.\nTo use this preset correctly, "
-                                          "please install the newest version from: https://halvik.com/downloads");
+    EXPECT_EQ (e.getAlert().getMessage(),
+               "\"Future.krvp\"\nwas made using a newer version of Ambrel HX2710.\nTo use this preset correctly, "
+               "please install the newest version from: https://halvik.com/downloads");
     EXPECT_EQ (e.getAlert().getIconKind(), 1);
 }
 
@@ -452,7 +478,11 @@ TEST_F (PluginEditorTest, UnderDisplayScalingPressesStillLandOnTheirControls)
     for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
     {
         e.setScaleFactor (scale);
-        struct Row { juce::Point<int> panelPoint; juce::Component* expected; };
+        struct Row
+        {
+            juce::Point<int> panelPoint;
+            juce::Component* expected;
+        };
         const Row rows[] = {
             { { 34, 17 }, &e.getFileButton() },
             { { 48, 154 }, &e.getKnob (Processor::reverbIndex) },

@@ -65,7 +65,12 @@ protected:
 
 TEST_F (HalvikPresetMenuTest, PathsNamingNoPresetCarryTheMarker)
 {
-    struct Row { const char* path; juce::String text; bool modified; };
+    struct Row
+    {
+        const char* path;
+        juce::String text;
+        bool modified;
+    };
     const Row rows[] = {
         { "Alpha.krvp", "Alpha", false },
         { "", tree.folder.getFileName() + "*", true },
@@ -123,7 +128,13 @@ TEST_F (HalvikPresetMenuTest, LoadingNothingLoadableReturnsZeroWithoutTouchingTh
 {
     tree.file ("Broken.krvp", "<halvikPatch");
     const auto before = liveValues (processor);
-    struct Row { bool withProcessor; juce::String path; Processor::LoadResult result; bool applied; };
+    struct Row
+    {
+        bool withProcessor;
+        juce::String path;
+        Processor::LoadResult result;
+        bool applied;
+    };
     const Row rows[] = {
         { true, "", Processor::patchNotLoaded, false },
         { true, "Sub", Processor::patchNotLoaded, false },
@@ -175,7 +186,8 @@ TEST_F (HalvikPresetMenuTest, SavingWritesTheLiveValuesAndShowsTheSavedPreset)
     EXPECT_TRUE (saved.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_EQ (menu.getText(), "Saved");
     EXPECT_FALSE (menu.isModified());
-    EXPECT_EQ (menu.getCurrentPath(), "New" + juce::File::getSeparatorString() + "Deep" + juce::File::getSeparatorString() + "Saved.krvp");
+    EXPECT_EQ (menu.getCurrentPath(),
+               "New" + juce::File::getSeparatorString() + "Deep" + juce::File::getSeparatorString() + "Saved.krvp");
 
     Processor reader;
     EXPECT_EQ (menu.loadPreset (&reader, saved.getFullPathName()), Processor::patchLoaded);
@@ -195,9 +207,7 @@ TEST_F (HalvikPresetMenuTest, SavingNeverWritesOutsideTheTree)
     TemporaryFolder elsewhere;
     menu.setCurrentPath ("Alpha.krvp");
     const juce::String targets[] = {
-        "../Escaped.krvp",
-        "Sub/../../Escaped.krvp",
-        elsewhere.folder.getChildFile ("Escaped.krvp").getFullPathName(),
+        "../Escaped.krvp", "Sub/../../Escaped.krvp", elsewhere.folder.getChildFile ("Escaped.krvp").getFullPathName(),
         "Sub", // an existing folder
     };
     for (const auto& target : targets)

@@ -29,7 +29,8 @@ TEST (HalvikSplashScreen, PaintsTheArtworkOverItsBounds)
     const auto art = EditorArt::get (EditorArt::Id::about);
     ASSERT_TRUE (art.isValid());
     const auto picture = snapshot (about);
-    for (const auto& p : { juce::Point<int> (3, 3), juce::Point<int> (162, 30), juce::Point<int> (100, 120), juce::Point<int> (300, 440) })
+    for (const auto& p :
+         { juce::Point<int> (3, 3), juce::Point<int> (162, 30), juce::Point<int> (100, 120), juce::Point<int> (300, 440) })
         EXPECT_EQ (picture.getPixelAt (p.x, p.y), art.getPixelAt (p.x, p.y)) << p.toString();
 }
 
@@ -48,7 +49,8 @@ TEST (HalvikSplashScreen, ShowsModallyAndAnyPressClosesIt)
     HalvikSplashScreen about ("aboutContainer_");
     editor.addChildComponent (about);
 
-    for (const auto& at : { juce::Point<float> (10.0f, 10.0f), juce::Point<float> (160.0f, 120.0f), juce::Point<float> (324.0f, 453.0f) })
+    for (const auto& at :
+         { juce::Point<float> (10.0f, 10.0f), juce::Point<float> (160.0f, 120.0f), juce::Point<float> (324.0f, 453.0f) })
     {
         about.show();
         about.show(); // a second show stays one modal state

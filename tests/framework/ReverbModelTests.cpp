@@ -131,8 +131,13 @@ TEST (ReverbModel, OutOfRangeIndicesChangeNothing)
 
 TEST (ReverbModel, CrossfadeLengthFollowsTheRateClass)
 {
-    struct Case { float rate; int length; };
-    for (const auto& c : { Case { 32000, 1024 }, Case { 44100, 2048 }, Case { 96000, 4096 }, Case { 136000, 8192 }, Case { 192000, 8192 } })
+    struct Case
+    {
+        float rate;
+        int length;
+    };
+    for (const auto& c :
+         { Case { 32000, 1024 }, Case { 44100, 2048 }, Case { 96000, 4096 }, Case { 136000, 8192 }, Case { 192000, 8192 } })
     {
         NegatingModel m;
         m.setSampleRate (c.rate);
@@ -268,25 +273,24 @@ TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
     for (int i = 0; i < 3; ++i)
         m.setParameter (1, 0.0f);
     EXPECT_EQ (m.pendingNoticeCount(), 2);
-    std::thread audio ([&m]
-    {
-        for (int i = 0; i < 3; ++i)
-            m.setParameter (1, 1.0f);
-        m.setParameter (1, 0.0f);
-    });
+    std::thread audio (
+        [&m]
+        {
+            for (int i = 0; i < 3; ++i)
+                m.setParameter (1, 1.0f);
+            m.setParameter (1, 0.0f);
+        });
     audio.join();
     EXPECT_EQ (m.pendingNoticeCount(), 4);
     for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
+    {}
     EXPECT_EQ (counter.count, 0);
     m.postPendingNotices();
     EXPECT_EQ (m.pendingNoticeCount(), 0);
 
     // Notices are posted: deliver what is queued (the loop keeps running for later tests).
     for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
+    {}
     EXPECT_EQ (counter.count, 4);
     m.removeActionListener (&counter);
 }

@@ -93,7 +93,7 @@ TEST (SmoothVolume, RampLengthFollowsTheFadeLengthRule)
         float rate;
         int length;
     };
-    const Case cases[] = { { 22050.0f, 1024 }, { 32000.0f, 1024 }, { 34050.0f, 2048 }, { 44100.0f, 2048 },
+    const Case cases[] = { { 22050.0f, 1024 }, { 32000.0f, 1024 },  { 34050.0f, 2048 }, { 44100.0f, 2048 },
                            { 96000.0f, 4096 }, { 136000.0f, 8192 }, { 192000.0f, 8192 } };
     for (const auto& c : cases)
     {

@@ -76,8 +76,8 @@ void processOneBlock (juce::AudioPluginInstance& plugin)
 
 // A new instance; prepared for playback unless `prepare` is false (VST3 plug-ins are
 // asked about layouts only while inactive).
-std::unique_ptr<juce::AudioPluginInstance> create (juce::AudioPluginFormatManager& manager, const juce::PluginDescription& description,
-                                                   bool prepare = true)
+std::unique_ptr<juce::AudioPluginInstance> create (juce::AudioPluginFormatManager& manager,
+                                                   const juce::PluginDescription& description, bool prepare = true)
 {
     juce::String error;
     auto plugin = manager.createPluginInstance (description, sampleRate, blockSize, error);
@@ -137,7 +137,10 @@ void checkIdentity (juce::AudioPluginInstance& plugin, bool allLayouts, bool par
         const auto textIs = [&] (int index, float value, const char* expected)
         {
             const auto text = params[(size_t) index]->getText (value, 64);
-            check (text == expected, juce::String (parameterIds[index]) + " at " + juce::String (value) + " reads "" + text + """);
+            check (text == expected, juce::String (parameterIds[index]) + " at " + juce::String (value)
+                                         + " reads "
+                                           " + text + "
+                                           "");
         };
         textIs (0, 1.0f, "On");
         textIs (0, 0.0f, "Off");
@@ -301,8 +304,8 @@ void checkNonFiniteInput (juce::AudioPluginInstance& plugin)
             for (const float bad : bads)
                 for (const bool both : { false, true })
                 {
-                    const auto what = juce::String (algorithm) + " stereoOn " + juce::String (stereoOn) + " "
-                                      + juce::String (bad) + (both ? " in both channels" : " in one channel");
+                    const auto what = juce::String (algorithm) + " stereoOn " + juce::String (stereoOn) + " " + juce::String (bad)
+                                      + (both ? " in both channels" : " in one channel");
                     juce::AudioBuffer<float> buffer (channels, blockSize);
                     buffer.clear();
                     for (int ch = 0; ch < plugin.getTotalNumInputChannels(); ++ch)
@@ -364,9 +367,11 @@ void checkAudio (juce::AudioPluginInstance& plugin, bool allLayouts)
     for (auto [ins, outs] : { std::pair { 1, 2 }, std::pair { 1, 1 }, std::pair { 2, 2 } })
     {
         plugin.releaseResources();
-        check (plugin.setBusesLayout (layout (ins, outs)), "layout (" + juce::String (ins) + ", " + juce::String (outs) + ") set");
+        check (plugin.setBusesLayout (layout (ins, outs)),
+               "layout (" + juce::String (ins) + ", " + juce::String (outs) + ") set");
         plugin.prepareToPlay (sampleRate, blockSize);
-        check (processNoise (plugin, 40, changed, rightEnergy), "output finite in (" + juce::String (ins) + ", " + juce::String (outs) + ")");
+        check (processNoise (plugin, 40, changed, rightEnergy),
+               "output finite in (" + juce::String (ins) + ", " + juce::String (outs) + ")");
         if (ins == 1 && outs == 2)
             check (rightEnergy > 1.0f, "mono input reaches the right output");
         checkNonFiniteInput (plugin);
@@ -462,7 +467,8 @@ void checkSavedDocument (const juce::XmlElement& patch, bool programIndicesKnown
         {
             check (matches (channelA, [&] (int i) { return juce::String (defaults[i]); }),
                    "saved program " + juce::String (program) + " holds the test values of one edited program or the defaults: "
-                       + (channelA != nullptr ? channelA->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String()));
+                       + (channelA != nullptr ? channelA->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                              : juce::String()));
         }
     }
 
@@ -506,8 +512,10 @@ void checkStateRoundTrip (juce::AudioPluginFormatManager& manager, const juce::P
     restored->setStateInformation (state.getData(), (int) state.getSize());
     processOneBlock (*restored);
 
-    check (near (values (*restored), liveBefore), "live values restored: " + text (values (*restored)) + " vs " + text (liveBefore));
-    check (restored->getCurrentProgram() == 8 || description.pluginFormatName == "LV2", // LV2 hosts only know the last preset they applied
+    check (near (values (*restored), liveBefore),
+           "live values restored: " + text (values (*restored)) + " vs " + text (liveBefore));
+    check (restored->getCurrentProgram() == 8
+               || description.pluginFormatName == "LV2", // LV2 hosts only know the last preset they applied
            "current program restored, got " + juce::String (restored->getCurrentProgram()));
     juce::MemoryBlock again;
     restored->getStateInformation (again);
@@ -601,7 +609,8 @@ int main (int argc, char** argv)
             run (*manager.getFormat (0), vst3.getFullPathName(), true);
 
             auto& lv2Format = *manager.getFormat (1);
-            const auto uris = lv2Format.searchPathsForPlugins (juce::FileSearchPath (lv2.getParentDirectory().getFullPathName()), false, false);
+            const auto uris =
+                lv2Format.searchPathsForPlugins (juce::FileSearchPath (lv2.getParentDirectory().getFullPathName()), false, false);
             setCurrentFormat ("LV2");
             check (uris.contains (argv[3]), "LV2 bundle announces " + juce::String (argv[3]) + ": " + uris.joinIntoString (", "));
             run (lv2Format, argv[3], false);

@@ -4,7 +4,9 @@
 
 namespace host
 {
-const char* const parameterIds[numParameters] = { "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel" };
+const char* const parameterIds[numParameters] = {
+    "onBypass", "reverbType", "stereoOn", "reverb", "tone", "wetLevel", "dryLevel"
+};
 
 namespace
 {
@@ -26,7 +28,8 @@ std::unique_ptr<juce::XmlElement> readContainer (const juce::MemoryBlock& block)
     const int start = containerStart (block);
     if (start < 0)
         return {};
-    return juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (block.getData()) + start, (int) block.getSize() - start);
+    return juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (block.getData()) + start,
+                                                   (int) block.getSize() - start);
 }
 
 // The block with its container swapped for one holding `patch`; empty without one.
@@ -73,20 +76,11 @@ void check (bool ok, const juce::String& what)
     }
 }
 
-int failureCount()
-{
-    return failures;
-}
+int failureCount() { return failures; }
 
-void setCurrentFormat (const juce::String& name)
-{
-    currentFormat = name;
-}
+void setCurrentFormat (const juce::String& name) { currentFormat = name; }
 
-void settle (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void settle (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 Parameters findParameters (juce::AudioPluginInstance& plugin)
 {
@@ -112,11 +106,12 @@ std::unique_ptr<juce::XmlElement> findPatch (const juce::MemoryBlock& hostState)
     }
 
     std::unique_ptr<juce::XmlElement> patch;
-    forEachBase64Literal (hostState.toString(), [&] (const juce::String&, const juce::MemoryBlock& decoded)
-    {
-        patch = readContainer (decoded);
-        return patch == nullptr;
-    });
+    forEachBase64Literal (hostState.toString(),
+                          [&] (const juce::String&, const juce::MemoryBlock& decoded)
+                          {
+                              patch = readContainer (decoded);
+                              return patch == nullptr;
+                          });
     return patch;
 }
 
@@ -140,14 +135,16 @@ juce::MemoryBlock withPatch (const juce::MemoryBlock& hostState, const juce::Xml
 
     const auto text = hostState.toString();
     juce::String replacedText;
-    forEachBase64Literal (text, [&] (const juce::String& literal, const juce::MemoryBlock& decoded)
-    {
-        const auto replaced = replaceContainer (decoded, patch);
-        if (replaced.isEmpty() || readContainer (decoded) == nullptr)
-            return true;
-        replacedText = text.replace ("\"" + literal + "\"", "\"" + replaced.toBase64Encoding() + "\"");
-        return false;
-    });
-    return replacedText.isEmpty() ? juce::MemoryBlock() : juce::MemoryBlock (replacedText.toRawUTF8(), replacedText.getNumBytesAsUTF8());
+    forEachBase64Literal (text,
+                          [&] (const juce::String& literal, const juce::MemoryBlock& decoded)
+                          {
+                              const auto replaced = replaceContainer (decoded, patch);
+                              if (replaced.isEmpty() || readContainer (decoded) == nullptr)
+                                  return true;
+                              replacedText = text.replace ("\"" + literal + "\"", "\"" + replaced.toBase64Encoding() + "\"");
+                              return false;
+                          });
+    return replacedText.isEmpty() ? juce::MemoryBlock()
+                                  : juce::MemoryBlock (replacedText.toRawUTF8(), replacedText.getNumBytesAsUTF8());
 }
 } // namespace host

@@ -285,8 +285,7 @@ class Torture
 public:
     Torture (juce::AudioPluginFormat& f, const juce::PluginDescription& d, bool editor)
         : format (f), description (d), isVst3 (f.getName() == "VST3"), withEditor (editor)
-    {
-    }
+    {}
 
     void run()
     {
@@ -318,7 +317,8 @@ private:
         if (v->plugin == nullptr)
             return {};
         v->parameters = findParameters (*v->plugin);
-        check (std::find (v->parameters.begin(), v->parameters.end(), nullptr) == v->parameters.end(), "all seven parameters found");
+        check (std::find (v->parameters.begin(), v->parameters.end(), nullptr) == v->parameters.end(),
+               "all seven parameters found");
         v->random.setSeed (random.nextInt64());
         prepare (*v, rate, maxBlock);
         return v;
@@ -329,7 +329,7 @@ private:
     {
         audio.remove (*v);
         check (v->nonFinite.load() == 0, what + ": " + juce::String (v->nonFinite.load()) + " output samples not finite in "
-                                              + juce::String (v->blocks.load()) + " blocks");
+                                             + juce::String (v->blocks.load()) + " blocks");
         v->plugin->releaseResources();
         v.reset();
     }
@@ -358,7 +358,8 @@ private:
             return;
         for (int i = 0; i < 4; ++i)
         {
-            const auto patch = randomPatch (*savedPatch, random, [this] (int) { return random.nextInt (2); }, random.nextInt (numPrograms));
+            const auto patch = randomPatch (
+                *savedPatch, random, [this] (int) { return random.nextInt (2); }, random.nextInt (numPrograms));
             check (patch != nullptr, "the saved document holds 12 programs");
             if (patch == nullptr)
                 return;
@@ -410,7 +411,8 @@ private:
             {
                 auto& v = voices[(size_t) index];
                 blocks += v->blocks.load();
-                close (v, "instance " + juce::String (index) + " of round " + juce::String (round) + " at " + juce::String (v->rate) + " Hz");
+                close (v, "instance " + juce::String (index) + " of round " + juce::String (round) + " at "
+                              + juce::String (v->rate) + " Hz");
                 std::vector<Voice*> rest;
                 for (auto& other : voices)
                     if (other != nullptr)
@@ -518,7 +520,8 @@ private:
                     case 4:
                         for (int p = 0; p < numPrograms; ++p)
                             check (v->plugin->getProgramName (p).isNotEmpty(), "program " + juce::String (p) + " has a name");
-                        check (juce::isPositiveAndBelow (v->plugin->getCurrentProgram(), numPrograms), "the current program is one of the 12");
+                        check (juce::isPositiveAndBelow (v->plugin->getCurrentProgram(), numPrograms),
+                               "the current program is one of the 12");
                         break;
                     default: break;
                 }
@@ -528,7 +531,8 @@ private:
             audio.remove (*v);
             std::cout << "  storm: " << v->blocks.load() << " blocks, " << thrash.getChanges() << " parameter changes, " << saves
                       << " saves, " << loads << " loads, "
-                      << (withEditor ? juce::String (windows) + " windows opened" : juce::String ("no X server: no windows")) << std::endl;
+                      << (withEditor ? juce::String (windows) + " windows opened" : juce::String ("no X server: no windows"))
+                      << std::endl;
         }
         close (v, "thrashed, saved and restored");
     }
@@ -560,10 +564,10 @@ private:
             const auto text = value->getAllSubText();
             const float seen = v.parameters[(size_t) index]->getValue();
             const bool ok = index == 0 || index == 2 ? seen == (text == "true" ? 1.0f : 0.0f)
-                          : index == 1               ? Algorithms::indexForType (seen) == text.getIntValue()
+                            : index == 1             ? Algorithms::indexForType (seen) == text.getIntValue()
                                                      : std::abs (seen - text.getFloatValue()) < 1.0e-5f;
-            check (ok, when + ": program " + juce::String (program) + " channel " + (channel == 0 ? "A " : "B ") + parameterIds[index]
-                           + " reads " + juce::String (seen) + ", saved " + text);
+            check (ok, when + ": program " + juce::String (program) + " channel " + (channel == 0 ? "A " : "B ")
+                           + parameterIds[index] + " reads " + juce::String (seen) + ", saved " + text);
         }
     }
 
@@ -609,7 +613,8 @@ private:
         auto v = open (48000.0, 512);
         if (v == nullptr)
             return;
-        auto patch = randomPatch (*savedPatch, random, [] (int p) { return p % 2 == 0 ? 1 : 0; }, 4);
+        auto patch = randomPatch (
+            *savedPatch, random, [] (int p) { return p % 2 == 0 ? 1 : 0; }, 4);
         for (auto* preset : patch->getChildByName ("Properties")->getChildIterator())
             for (int ch = 0; ch < 2; ++ch)
                 for (auto* value : preset->getChildElement (ch)->getChildIterator())
@@ -635,8 +640,9 @@ private:
             const int current = currentProgramInState (*v);
             check (juce::isPositiveAndBelow (current, numPrograms) && (current == program || ! isVst3),
                    "program " + juce::String (program) + " chosen, the state names " + juce::String (current));
-            check (through == (current % 2 == 0), "program " + juce::String (current) + (current % 2 == 0 ? " (channel B, off) passes the input through"
-                                                                                                         : " (channel A, on) changes the signal"));
+            check (through == (current % 2 == 0), "program " + juce::String (current)
+                                                      + (current % 2 == 0 ? " (channel B, off) passes the input through"
+                                                                          : " (channel A, on) changes the signal"));
         }
         close (v, "channel B through state and programs");
     }

@@ -13,7 +13,15 @@ using namespace model_tests;
 namespace
 {
 // Parameter indices of the hall (index 1 is the unnamed slot).
-enum Index { bypass = 0, stereoOnIndex = 2, reverbIndex = 3, toneIndex = 4, dryIndex = 5, wetIndex = 6 };
+enum Index
+{
+    bypass = 0,
+    stereoOnIndex = 2,
+    reverbIndex = 3,
+    toneIndex = 4,
+    dryIndex = 5,
+    wetIndex = 6
+};
 
 struct Settings
 {
@@ -120,7 +128,8 @@ TEST (ConcertHallReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirSectionsAtE
         hall.setSampleRate (rate);
         const auto l = hall.getLengths();
         // tapA..tapH read delayB2, delayB1, delayA2, delayB3, delayA2, delayA1, delayB2, delayB3.
-        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2], l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
+        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2],
+                               l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
         for (int k = 0; k < 8; ++k)
         {
             EXPECT_GE (l.taps[k], 0) << rate << " tap " << k;
@@ -158,7 +167,11 @@ TEST (ConcertHallReverb, MonoFlowIsEachChannelOfTheDualTankAndTheLeftOfTheStereo
 
 TEST (ConcertHallReverb, LeftOnlyInputStaysLeftInTheDualTankAndSpreadsWithStereoOn)
 {
-    struct Case { bool stereo; bool rightRings; };
+    struct Case
+    {
+        bool stereo;
+        bool rightRings;
+    };
     for (const auto& c : { Case { false, false }, Case { true, true } })
     {
         ConcertHallReverb hall;
@@ -180,7 +193,11 @@ TEST (ConcertHallReverb, ReverbZeroKeepsTheLoopSilentOnceTheSmootherHasSettled)
 {
     juce::ScopedNoDenormals noDenormals; // as on the audio thread: the smoother settles to exactly 0
 
-    struct Case { float startReverb; int settleSamples; };
+    struct Case
+    {
+        float startReverb;
+        int settleSamples;
+    };
     for (bool stereo : { false, true })
         for (const auto& c : { Case { 0.0f, 0 }, Case { 1.0f, 48000 } })
         {
@@ -308,7 +325,12 @@ TEST (ConcertHallReverb, MaximumReverbStaysFiniteAndKeepsDecaying)
 TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
 {
     const auto x = noise (9000, 15), y = noise (9000, 16);
-    enum Flow { dualTank, stereoOn, mono };
+    enum Flow
+    {
+        dualTank,
+        stereoOn,
+        mono
+    };
     for (Flow flow : { dualTank, stereoOn, mono })
     {
         std::vector<Rendered> results;
@@ -399,10 +421,13 @@ TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
             const auto blocks = render (false, inputs, stereo);
             const auto what = std::to_string (inputs) + " inputs, StereoOn " + std::to_string (stereo);
             ASSERT_EQ (blocks.loop.size(), reference.loop.size());
-            EXPECT_EQ (std::memcmp (blocks.loop.data(), reference.loop.data(), sizeof (double) * reference.loop.size()), 0) << what;
+            EXPECT_EQ (std::memcmp (blocks.loop.data(), reference.loop.data(), sizeof (double) * reference.loop.size()), 0)
+                << what;
             EXPECT_EQ (blocks.gain, reference.gain) << what;
-            EXPECT_EQ (std::memcmp (blocks.out.left.data(), reference.out.left.data(), sizeof (float) * (size_t) length), 0) << what;
-            EXPECT_EQ (std::memcmp (blocks.out.right.data(), reference.out.right.data(), sizeof (float) * (size_t) length), 0) << what;
+            EXPECT_EQ (std::memcmp (blocks.out.left.data(), reference.out.left.data(), sizeof (float) * (size_t) length), 0)
+                << what;
+            EXPECT_EQ (std::memcmp (blocks.out.right.data(), reference.out.right.data(), sizeof (float) * (size_t) length), 0)
+                << what;
             double energy = 0.0;
             for (float v : blocks.out.right)
                 energy += (double) v * v;
@@ -560,8 +585,9 @@ TEST (ConcertHallReverb, EveryTapFirstCarriesItsWeightTheWetScaleAndTheGainsOnTh
                 {
                     const int i = line->arrival (distance);
                     ASSERT_NE (line->tap (i, distance), 0.0);
-                    const double wet = wetScale * (nearWeight * value (0, i) + farWeight * value (1, i)
-                                                   - nearWeight * value (2, i) - lastWeight * value (3, i));
+                    const double wet = wetScale
+                                       * (nearWeight * value (0, i) + farWeight * value (1, i) - nearWeight * value (2, i)
+                                          - lastWeight * value (3, i));
                     EXPECT_EQ (o.samples[(size_t) i], (float) (wet * wetGain))
                         << rate << " Hz, " << flowLabel (flow) << ", " << o.side << ", tap" << name << " at sample " << i;
                 }

@@ -34,10 +34,7 @@ enum class Flow
     mono
 };
 
-const char* flowName (Flow f)
-{
-    return f == Flow::stereo ? "stereo" : f == Flow::monoToStereo ? "mono-to-stereo" : "mono";
-}
+const char* flowName (Flow f) { return f == Flow::stereo ? "stereo" : f == Flow::monoToStereo ? "mono-to-stereo" : "mono"; }
 
 // Renders (left, right) through the flow in blocks of `block`; the mono flow takes
 // the left input and leaves right empty.
@@ -215,7 +212,7 @@ TEST (PlateReverb3, TheCascadeTakesEveryNthSampleAfterClearAndItsOutputIsScaledB
         float rate;
         int n;
     };
-    const Case cases[] = { { 22050.0f, 1 }, { 32000.0f, 1 }, { 44100.0f, 2 }, { 48000.0f, 2 },
+    const Case cases[] = { { 22050.0f, 1 }, { 32000.0f, 1 }, { 44100.0f, 2 },  { 48000.0f, 2 },
                            { 88200.0f, 4 }, { 96000.0f, 4 }, { 176400.0f, 8 }, { 192000.0f, 8 } };
     const auto x = noise (203, 1), y = noise (203, 2);
     for (const auto& c : cases)
@@ -455,8 +452,8 @@ TEST (PlateReverb3, HighFrequenciesArriveBeforeLowOnesByTheCascadeGroupDelay)
         const auto out = renderFresh (s, Flow::mono, impulse (length), {});
         const double low = arrivalTime (bandPass (out.left, 300.0, c.rate, 2.0));
         const double high = arrivalTime (bandPass (out.left, 5000.0, c.rate, 2.0));
-        const double expected = cascadeGroupDelay (300.0, c.rate, c.n, -0.85, 100)
-                                - cascadeGroupDelay (5000.0, c.rate, c.n, -0.85, 100);
+        const double expected =
+            cascadeGroupDelay (300.0, c.rate, c.n, -0.85, 100) - cascadeGroupDelay (5000.0, c.rate, c.n, -0.85, 100);
         EXPECT_NEAR (low - high, expected, 0.2 * expected) << c.rate << " Hz: low " << low << ", high " << high;
     }
 }

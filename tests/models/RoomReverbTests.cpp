@@ -336,8 +336,13 @@ TEST (RoomReverb, ReverbAndToneFollowTheTaperAtMidRange)
 {
     // taper(v) = 1 - (16^(1 - v) - 1) / 15: 0.5 gives 0.8 exactly in single precision
     // terms, 0.25 gives 1 - 7 / 15.
-    struct Case { float value, taper; };
-    const Case cases[] = { { 0.0f, 0.0f }, { 0.25f, 1.0f - (std::pow (16.0f, 0.75f) - 1.0f) / 15.0f }, { 0.5f, 0.8f }, { 1.0f, 1.0f } };
+    struct Case
+    {
+        float value, taper;
+    };
+    const Case cases[] = {
+        { 0.0f, 0.0f }, { 0.25f, 1.0f - (std::pow (16.0f, 0.75f) - 1.0f) / 15.0f }, { 0.5f, 0.8f }, { 1.0f, 1.0f }
+    };
     for (const auto& c : cases)
     {
         RoomReverb room;
@@ -434,8 +439,8 @@ TEST (RoomReverb, EveryTapFirstCarriesItsWeightTheWetScaleAndTheGainsOnTheWay)
             }
             else
             {
-                outputs.push_back ({ out.left, roomLines (room, rate, impulseOf (1.0, n), false), l.earlyTapsLeft,
-                                     l.tankTapsLeft, "left" });
+                outputs.push_back (
+                    { out.left, roomLines (room, rate, impulseOf (1.0, n), false), l.earlyTapsLeft, l.tankTapsLeft, "left" });
                 if (flow == ModelFlow::stereoOff) // each channel its own lines, both with the left taps
                     outputs.push_back ({ out.right, roomLines (room, rate, impulseOf (0.5, n), false), l.earlyTapsLeft,
                                          l.tankTapsLeft, "right" });

@@ -20,15 +20,9 @@ struct Settings
     bool stereo = false;
 };
 
-CommonValues valuesOf (const Settings& s)
-{
-    return { s.stereo ? 1.0f : 0.0f, s.reverb, s.tone, s.wet, s.dry };
-}
+CommonValues valuesOf (const Settings& s) { return { s.stereo ? 1.0f : 0.0f, s.reverb, s.tone, s.wet, s.dry }; }
 
-void configure (Shimmer& m, const Settings& s)
-{
-    startModel (m, s.rate, 16384, valuesOf (s));
-}
+void configure (Shimmer& m, const Settings& s) { startModel (m, s.rate, 16384, valuesOf (s)); }
 
 // The three signal flows of the model.
 enum class Flow
@@ -38,10 +32,7 @@ enum class Flow
     mono
 };
 
-const char* nameOf (Flow f)
-{
-    return f == Flow::dualTank ? "dual tank" : f == Flow::monoToStereo ? "mono to stereo" : "mono";
-}
+const char* nameOf (Flow f) { return f == Flow::dualTank ? "dual tank" : f == Flow::monoToStereo ? "mono to stereo" : "mono"; }
 
 Rendered run (Shimmer& m, Flow flow, const std::vector<float>& left, const std::vector<float>& right, int block = 512)
 {
@@ -97,10 +88,22 @@ struct PrintedLengths
 };
 
 const PrintedLengths printedLengths[] = {
-    { 44100.0f, 95, { 293, 421, 631, 857 }, { 2393, 2753, 3023, 2441 }, { 3347, 2557, 3797, 2647 },
-      { 6823, 5641, 7621, 8521 }, { 0, 3593, 4013, 5351 }, { 0, 1759, 2357, 4339 } },
-    { 48000.0f, 104, { 317, 463, 691, 929 }, { 2609, 3011, 3301, 2657 }, { 3643, 2801, 4133, 2879 },
-      { 7417, 6143, 8297, 9257 }, { 0, 3911, 4363, 5827 }, { 0, 1913, 2557, 4729 } },
+    { 44100.0f,
+      95,
+      { 293, 421, 631, 857 },
+      { 2393, 2753, 3023, 2441 },
+      { 3347, 2557, 3797, 2647 },
+      { 6823, 5641, 7621, 8521 },
+      { 0, 3593, 4013, 5351 },
+      { 0, 1759, 2357, 4339 } },
+    { 48000.0f,
+      104,
+      { 317, 463, 691, 929 },
+      { 2609, 3011, 3301, 2657 },
+      { 3643, 2801, 4133, 2879 },
+      { 7417, 6143, 8297, 9257 },
+      { 0, 3911, 4363, 5827 },
+      { 0, 1913, 2557, 4729 } },
 };
 
 constexpr float allRates[] = { 22050.0f, 24000.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
@@ -200,8 +203,10 @@ TEST (ShimmerReverb, TheFirstArrivalIsTheSecondLinesTapWithItsWeightAndTheWetSca
             // so the difference is the third line's first write times 1.1 and the scale.
             const int lag = row.tapsLeft[2] - row.tapsLeft[1];
             ASSERT_LT (row.tapsRight[1] + lag, row.tapsRight[2]) << "the right set must still hear line 2 alone";
-            const double third = (double) out.left[(size_t) row.tapsLeft[2] - 1] - (double) out.right[(size_t) (row.tapsRight[1] + lag - 1)];
-            EXPECT_NEAR (third, tapWeights[2] * firstStageWrite (row.rate, tone) * wetScale, 2e-9) << row.rate << " tone " << tone;
+            const double third =
+                (double) out.left[(size_t) row.tapsLeft[2] - 1] - (double) out.right[(size_t) (row.tapsRight[1] + lag - 1)];
+            EXPECT_NEAR (third, tapWeights[2] * firstStageWrite (row.rate, tone) * wetScale, 2e-9)
+                << row.rate << " tone " << tone;
         }
 }
 
@@ -216,7 +221,8 @@ TEST (ShimmerReverb, EveryTapReadsItsLineWithItsWeight)
         const auto left = noise (12000, 11), right = noise (12000, 12);
         const auto sum = [] (const double t[4])
         {
-            return (float) ((0.0 + tapWeights[0] * t[0] + tapWeights[1] * t[1] + tapWeights[2] * t[2] + tapWeights[3] * t[3]) * wetScale);
+            return (float) ((0.0 + tapWeights[0] * t[0] + tapWeights[1] * t[1] + tapWeights[2] * t[2] + tapWeights[3] * t[3])
+                            * wetScale);
         };
         for (size_t i = 0; i < left.size(); ++i)
         {

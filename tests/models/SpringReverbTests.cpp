@@ -65,15 +65,21 @@ TEST (SpringReverb, LoopLengthsPartsAndReadDistancesAtTheStandardRates)
     struct Case
     {
         float rate;
-        int low[2], high[2];      // loop lengths, springs A and B
-        int alternative[4];       // altTapLowA, altTapLowB, altTapHighA, altTapHighB
-        Line parts[4];            // all four lines where the tuning gives them, else length 0
+        int low[2], high[2]; // loop lengths, springs A and B
+        int alternative[4];  // altTapLowA, altTapLowB, altTapHighA, altTapHighB
+        Line parts[4];       // all four lines where the tuning gives them, else length 0
     };
     const Case cases[] = {
         { 22050.0f, { 1279, 1471 }, { 557, 641 }, { 1283, 1481, 251, 283 }, {} },
-        { 44100.0f, { 2557, 2927 }, { 1117, 1277 }, { 2579, 2939, 499, 563 },
+        { 44100.0f,
+          { 2557, 2927 },
+          { 1117, 1277 },
+          { 2579, 2939, 499, 563 },
           { { 2557, 521, 5, 2039 }, { 2927, 587, 5, 2339 }, { 1117, 223, 5, 907 }, { 1277, 257, 5, 1019 } } },
-        { 48000.0f, { 2789, 3181 }, { 1213, 1399 }, { 2797, 3191, 541, 617 },
+        { 48000.0f,
+          { 2789, 3181 },
+          { 1213, 1399 },
+          { 2797, 3191, 541, 617 },
           { { 2789, 563, 7, 2221 }, { 3181, 641, 7, 2539 }, { 1213, 251, 5, 967 }, { 1399, 281, 5, 1117 } } },
         { 192000.0f, { 11131, 12739 }, { 4861, 5557 }, { 11161, 12781, 2143, 2447 }, {} },
     };
@@ -122,12 +128,12 @@ TEST (SpringReverb, RateClassesSetTheDecimationOfBothBands)
     };
     // Below 23025 Hz the low band is decimated by 2: with 3 its loop runs away (see
     // TailAtReverbOneDecaysAtEveryRateClass).
-    const Case cases[] = { { 22050.0f, 2, 1, false },  { 23024.0f, 2, 1, false },   { 23025.0f, 3, 1, false },
-                           { 32000.0f, 3, 1, false },  { 34050.0f, 5, 2, false },
-                           { 44100.0f, 5, 2, false },  { 45999.0f, 5, 2, false },   { 46000.0f, 11, 2, true },
-                           { 48000.0f, 11, 2, true },  { 68000.0f, 10, 4, false },  { 88200.0f, 10, 4, false },
-                           { 92000.0f, 11, 4, false }, { 96000.0f, 11, 4, false },  { 136200.0f, 20, 8, false },
-                           { 176400.0f, 20, 8, false }, { 184200.0f, 22, 8, false }, { 192000.0f, 22, 8, false } };
+    const Case cases[] = { { 22050.0f, 2, 1, false },   { 23024.0f, 2, 1, false },   { 23025.0f, 3, 1, false },
+                           { 32000.0f, 3, 1, false },   { 34050.0f, 5, 2, false },   { 44100.0f, 5, 2, false },
+                           { 45999.0f, 5, 2, false },   { 46000.0f, 11, 2, true },   { 48000.0f, 11, 2, true },
+                           { 68000.0f, 10, 4, false },  { 88200.0f, 10, 4, false },  { 92000.0f, 11, 4, false },
+                           { 96000.0f, 11, 4, false },  { 136200.0f, 20, 8, false }, { 176400.0f, 20, 8, false },
+                           { 184200.0f, 22, 8, false }, { 192000.0f, 22, 8, false } };
     SpringReverb m;
     for (const auto& c : cases)
     {
@@ -172,8 +178,10 @@ TEST (SpringReverb, LowResonatorIsAOnePoleBelow34050HzAndStretchedAbove)
         bool onePole;
         float stretch; // rate / 2 / 4350 Hz
     };
-    const Case cases[] = { { 22050.0f, true, 2.5344827f }, { 32000.0f, true, 3.6781609f },
-                           { 44100.0f, false, 5.0689654f }, { 192000.0f, false, 22.068966f } };
+    const Case cases[] = { { 22050.0f, true, 2.5344827f },
+                           { 32000.0f, true, 3.6781609f },
+                           { 44100.0f, false, 5.0689654f },
+                           { 192000.0f, false, 22.068966f } };
     for (const auto& c : cases)
     {
         auto m = makeSpring ({ c.rate });
@@ -247,10 +255,7 @@ enum class Flow
     mono
 };
 
-const char* nameOf (Flow f)
-{
-    return f == Flow::stereo ? "stereo" : f == Flow::stereoOn ? "StereoOn" : "mono";
-}
+const char* nameOf (Flow f) { return f == Flow::stereo ? "stereo" : f == Flow::stereoOn ? "StereoOn" : "mono"; }
 
 Settings settingsFor (Flow f, Settings s)
 {

@@ -79,9 +79,9 @@ TEST (BadInput, NonFiniteSamplesNeverReachTheTanks)
                 for (const float bad : bads)
                     for (const bool both : { false, true })
                     {
-                        const auto label = testing::Message() << Algorithms::table[(size_t) algorithm].name << " stereoOn "
-                                                              << stereoOn << " layout " << (int) layout << " " << bad
-                                                              << (both ? " both" : " left");
+                        const auto label = testing::Message()
+                                           << Algorithms::table[(size_t) algorithm].name << " stereoOn " << stereoOn << " layout "
+                                           << (int) layout << " " << bad << (both ? " both" : " left");
                         Session clean (algorithm, stereoOn, layout), dirty (algorithm, stereoOn, layout);
                         for (unsigned b = 0; b < 4; ++b)
                         {

@@ -12,7 +12,10 @@ namespace
 {
 struct HostSpy final : juce::AudioProcessorListener
 {
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        changes.push_back ({ index, value });
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     std::vector<std::pair<int, float>> changes;
 };
@@ -33,8 +36,10 @@ protected:
     void SetUp() override
     {
         folder = Processor::getPresetFolder();
-        ASSERT_TRUE (folder.getFullPathName().startsWith (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
-        ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home")) << "never the real user's folders";
+        ASSERT_TRUE (folder.getFullPathName().startsWith (
+            juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
+        ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home"))
+            << "never the real user's folders";
         outside = folder.getParentDirectory().getParentDirectory().getChildFile ("Outside");
         folder.deleteRecursively();
         outside.deleteRecursively();
@@ -60,8 +65,13 @@ protected:
 
 TEST (PresetLoad, VersionAboveOneReturnsFourAndStillApplies)
 {
-    struct Case { const char* version; int result; };
-    for (const auto& c : { Case { "1.0", 1 }, Case { "0.9", 1 }, Case { "1", 1 }, Case { "1.5", 4 }, Case { "2", 4 }, Case { "1.01", 4 } })
+    struct Case
+    {
+        const char* version;
+        int result;
+    };
+    for (const auto& c :
+         { Case { "1.0", 1 }, Case { "0.9", 1 }, Case { "1", 1 }, Case { "1.5", 4 }, Case { "2", 4 }, Case { "1.01", 4 } })
     {
         auto doc = presetDocument();
         properties (*doc)->setAttribute ("presetVersion", c.version);
@@ -74,7 +84,8 @@ TEST (PresetLoad, VersionAboveOneReturnsFourAndStillApplies)
 
 TEST (PresetLoad, AnyDifferenceInTheProductIdReturnsTwoAndChangesNothing)
 {
-    for (const juce::String id : { "com.halvik.AmbrelHX2711", "COM.HALVIK.AMBRELHX2710", "com.halvik.AmbrelHX2710 ", "", "com.halvik.AmbrelHX271" })
+    for (const juce::String id :
+         { "com.halvik.AmbrelHX2711", "COM.HALVIK.AMBRELHX2710", "com.halvik.AmbrelHX2710 ", "", "com.halvik.AmbrelHX271" })
     {
         auto doc = presetDocument();
         properties (*doc)->setAttribute ("deviceProductID", id);
@@ -134,8 +145,13 @@ TEST (PresetLoad, ValuesGoLiveIntoTheActiveChannelAndTheHostHearsOfThem)
 
 TEST (PresetLoad, BooleanTextMustBeExactlyTrue)
 {
-    struct Case { const char* text; float value; };
-    for (const auto& c : { Case { "true", 1.0f }, Case { "  true\n", 1.0f }, Case { "TRUE", 0.0f }, Case { "True", 0.0f }, Case { "1", 0.0f }, Case { "yes", 0.0f } })
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    for (const auto& c : { Case { "true", 1.0f }, Case { "  true\n", 1.0f }, Case { "TRUE", 0.0f }, Case { "True", 0.0f },
+                           Case { "1", 0.0f }, Case { "yes", 0.0f } })
     {
         auto doc = presetDocument();
         setValueText (*properties (*doc), "onBypass", c.text);
@@ -168,8 +184,13 @@ TEST (PresetLoad, NonFiniteNumbersApplyTheDefault)
 
 TEST (PresetLoad, DiffersFromPatchUsesATolerance)
 {
-    struct Case { float live; bool differs; };
-    for (const auto& c : { Case { 0.5f, false }, Case { 0.500004f, false }, Case { 0.499996f, false }, Case { 0.50002f, true }, Case { 0.49998f, true } })
+    struct Case
+    {
+        float live;
+        bool differs;
+    };
+    for (const auto& c : { Case { 0.5f, false }, Case { 0.500004f, false }, Case { 0.499996f, false }, Case { 0.50002f, true },
+                           Case { 0.49998f, true } })
     {
         Processor p;
         auto doc = p.createPatch (true); // reverb 0.50000
@@ -179,9 +200,15 @@ TEST (PresetLoad, DiffersFromPatchUsesATolerance)
 
     // Booleans compare as on/off; reverbType by its n / 4.000001 reading (0.5 is
     // written as 2 and read as 0.49999988).
-    struct Change { int index; float live; bool differs; };
-    for (const auto& c : { Change { Processor::onBypassIndex, 0.3f, false }, Change { Processor::stereoOnIndex, 0.01f, true },
-                           Change { Processor::reverbTypeIndex, 0.5f, false }, Change { Processor::reverbTypeIndex, 0.45f, true } })
+    struct Change
+    {
+        int index;
+        float live;
+        bool differs;
+    };
+    for (const auto& c :
+         { Change { Processor::onBypassIndex, 0.3f, false }, Change { Processor::stereoOnIndex, 0.01f, true },
+           Change { Processor::reverbTypeIndex, 0.5f, false }, Change { Processor::reverbTypeIndex, 0.45f, true } })
     {
         Processor p;
         p.setParameter (Processor::reverbTypeIndex, 0.5f);
@@ -236,13 +263,19 @@ TEST_F (PresetFiles, UnreadableAndMalformedFilesAreToldApartAndChangeNoValue)
     folder.getChildFile ("Garbage.krvp").replaceWithText ("this is not xml");
     folder.getChildFile ("Truncated.krvp").replaceWithText (presetDocument()->toString().dropLastCharacters (30));
     folder.getChildFile ("Deep.krvp").replaceWithText (juce::String::repeatedString ("<a>", 100000));
-    folder.getChildFile ("Huge.krvp").replaceWithText (presetDocument()->toString() + juce::String::repeatedString (" ", PatchDocument::maxDocumentBytes));
+    folder.getChildFile ("Huge.krvp")
+        .replaceWithText (presetDocument()->toString() + juce::String::repeatedString (" ", PatchDocument::maxDocumentBytes));
     folder.getChildFile ("Folder.krvp").createDirectory();
 
-    struct Case { const char* name; Processor::LoadResult result; };
-    for (const auto& c : { Case { "Missing.krvp", Processor::presetFileUnreadable }, Case { "Folder.krvp", Processor::presetFileUnreadable },
-                           Case { "Garbage.krvp", Processor::presetFileMalformed }, Case { "Truncated.krvp", Processor::presetFileMalformed },
-                           Case { "Deep.krvp", Processor::presetFileMalformed }, Case { "Huge.krvp", Processor::presetFileMalformed } })
+    struct Case
+    {
+        const char* name;
+        Processor::LoadResult result;
+    };
+    for (const auto& c :
+         { Case { "Missing.krvp", Processor::presetFileUnreadable }, Case { "Folder.krvp", Processor::presetFileUnreadable },
+           Case { "Garbage.krvp", Processor::presetFileMalformed }, Case { "Truncated.krvp", Processor::presetFileMalformed },
+           Case { "Deep.krvp", Processor::presetFileMalformed }, Case { "Huge.krvp", Processor::presetFileMalformed } })
     {
         Processor p;
         p.setParameter (Processor::reverbIndex, 0.7f);
@@ -288,7 +321,8 @@ TEST_F (PresetFiles, SavesOutsideThePresetFolderTreeAreRefusedAndWriteNothing)
         EXPECT_EQ (p.getCurrentPresetPath(), "Kept.krvp") << path;
     }
     EXPECT_TRUE (filesBelow (outside).isEmpty());
-    EXPECT_TRUE (filesBelow (folder.getParentDirectory()).isEmpty()) << filesBelow (folder.getParentDirectory())[0].getFullPathName();
+    EXPECT_TRUE (filesBelow (folder.getParentDirectory()).isEmpty())
+        << filesBelow (folder.getParentDirectory())[0].getFullPathName();
     EXPECT_FALSE (folder.getSiblingFile ("AmbrelHX2710.krvp").exists());
 
     // A stored path from a host project goes through the same check.
@@ -315,6 +349,7 @@ TEST (LiveParameterLines, OneIdValueLinePerParameterInIndexOrder)
     Processor p;
     p.setParameter (Processor::reverbIndex, 0.25f);
     p.setParameter (Processor::reverbTypeIndex, 0.3f);
-    const juce::StringArray expected { "onBypass 1", "reverbType 0.3", "stereoOn 0", "reverb 0.25", "tone 0.5", "wetLevel 0.5", "dryLevel 0.5" };
+    const juce::StringArray expected { "onBypass 1", "reverbType 0.3", "stereoOn 0",  "reverb 0.25",
+                                       "tone 0.5",   "wetLevel 0.5",   "dryLevel 0.5" };
     EXPECT_EQ (p.getLiveParameterLines(), expected);
 }

@@ -42,12 +42,16 @@ TEST (Processor, ExposesSevenParametersWithIdsDefaultsAndTexts)
 
 TEST (Processor, ParameterTextsFollowTheValue)
 {
-    struct Case { int index; float value; const char* text; };
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0, 0.0f, "Off" }, { 0, 0.01f, "On" }, { 2, 0.0f, "Off" }, { 2, 1.0f, "On" },
-        { 1, 0.0f, "Room" }, { 1, 0.25f, "Hall" }, { 1, 0.2500001f, "Plate" }, { 1, 0.5f, "Plate" },
-        { 1, 0.75f, "Spring" }, { 1, 0.76f, "Shimmer" }, { 1, 1.0f, "Shimmer" },
-        { 3, 0.0f, "0.00" }, { 4, 1.0f, "10.00" }, { 5, 0.123f, "1.23" }, { 6, 0.9999f, "10.00" },
+        { 0, 0.0f, "Off" },     { 0, 0.01f, "On" },         { 2, 0.0f, "Off" },   { 2, 1.0f, "On" },      { 1, 0.0f, "Room" },
+        { 1, 0.25f, "Hall" },   { 1, 0.2500001f, "Plate" }, { 1, 0.5f, "Plate" }, { 1, 0.75f, "Spring" }, { 1, 0.76f, "Shimmer" },
+        { 1, 1.0f, "Shimmer" }, { 3, 0.0f, "0.00" },        { 4, 1.0f, "10.00" }, { 5, 0.123f, "1.23" },  { 6, 0.9999f, "10.00" },
         { 3, 0.0625f, "0.63" }, { 4, 0.1125f, "1.13" }, // halves round up
     };
     for (const auto& c : cases)
@@ -196,10 +200,14 @@ TEST (Processor, MonoInputReachesBothOutputsInEveryPath)
 
 TEST (Processor, OnOffRampIsLinearOverTheRateClassLength)
 {
-    struct Case { double rate; int length; };
-    const Case cases[] = { { 32000, 1024 }, { 34049, 1024 }, { 34050, 2048 }, { 44100, 2048 }, { 48000, 2048 },
-                           { 67999, 2048 }, { 68000, 4096 }, { 96000, 4096 }, { 135999, 4096 },
-                           { 136000, 8192 }, { 176400, 8192 }, { 192000, 8192 } };
+    struct Case
+    {
+        double rate;
+        int length;
+    };
+    const Case cases[] = { { 32000, 1024 },  { 34049, 1024 },  { 34050, 2048 },  { 44100, 2048 },
+                           { 48000, 2048 },  { 67999, 2048 },  { 68000, 4096 },  { 96000, 4096 },
+                           { 135999, 4096 }, { 136000, 8192 }, { 176400, 8192 }, { 192000, 8192 } };
     for (const auto& c : cases)
     {
         Harness h;
@@ -391,7 +399,8 @@ void expectMix (const juce::AudioBuffer<float>& out, const std::vector<float>& a
 TEST (Processor, ModelCrossfadeIsLinearAndRestartsOnANewSelection)
 {
     const auto input = noise (16384, 11);
-    const auto part = [&input] (int start, int n) { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
+    const auto part = [&input] (int start, int n)
+    { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
 
     ModelReference switching (0.0f), room (0.0f);
     auto& p = *switching.h.processor;
@@ -431,7 +440,8 @@ TEST (Processor, ModelCrossfadeIsLinearAndRestartsOnANewSelection)
 TEST (Processor, ReturningToTheSoundingModelTurnsTheFadeAround)
 {
     const auto input = noise (16384, 12);
-    const auto part = [&input] (int start, int n) { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
+    const auto part = [&input] (int start, int n)
+    { return std::vector<float> (input.begin() + start, input.begin() + start + n); };
 
     ModelReference switching (0.0f), room (0.0f);
     auto& p = *switching.h.processor;

@@ -23,10 +23,11 @@ constexpr size_t parserStackBytes = 256 * 1024;
 #endif
 constexpr int numVariants = 3000;
 
-const char* const strangeTexts[] = { "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e400", "abc", "", " ", "0x1p3", "--1",
-                                     "1e-50", "-5", "99999", "0.5.5", "true", "TRUE", "2147483648", "-2147483649", "NaN(1)", "+inf" };
-const char* const strangeTags[] = { "halvikPatch", "HALVIKPATCH", "Properties", "properties", "Preset", "Channel", "Value",
-                                    "DeviceName", "x", "Value2", "a:b", "_" };
+const char* const strangeTexts[] = { "nan",  "-nan", "inf",        "-inf",        "1e39",   "-1e39", "1e400", "abc",
+                                     "",     " ",    "0x1p3",      "--1",         "1e-50",  "-5",    "99999", "0.5.5",
+                                     "true", "TRUE", "2147483648", "-2147483649", "NaN(1)", "+inf" };
+const char* const strangeTags[] = { "halvikPatch", "HALVIKPATCH", "Properties", "properties", "Preset", "Channel",
+                                    "Value",       "DeviceName",  "x",          "Value2",     "a:b",    "_" };
 
 struct Mutator
 {
@@ -136,8 +137,20 @@ struct Mutator
                 const auto close = s.find ('"', open);
                 if (close == std::string::npos)
                     break;
-                const char* values[] = { "-1", "2", "7", "12", "99999999999", "abc", "", "-2147483648", "nan", "1",
-                                         "com.halvik.AmbrelHX2710", "../../x.krvp", "2.5", "1e39" };
+                const char* values[] = { "-1",
+                                         "2",
+                                         "7",
+                                         "12",
+                                         "99999999999",
+                                         "abc",
+                                         "",
+                                         "-2147483648",
+                                         "nan",
+                                         "1",
+                                         "com.halvik.AmbrelHX2710",
+                                         "../../x.krvp",
+                                         "2.5",
+                                         "1e39" };
                 const char* value = pick (values, (int) std::size (values));
                 s.replace (open, close - open, value);
                 log += std::string (" attribute=") + value;

@@ -43,8 +43,7 @@ struct Snapshot
     // Bitwise comparison of the values, so that a NaN never compares equal by accident.
     bool operator== (const Snapshot& other) const
     {
-        if (currentProgram != other.currentProgram
-            || std::memcmp (live.data(), other.live.data(), sizeof (live)) != 0)
+        if (currentProgram != other.currentProgram || std::memcmp (live.data(), other.live.data(), sizeof (live)) != 0)
             return false;
         for (size_t n = 0; n < 12; ++n)
         {
@@ -110,10 +109,7 @@ inline juce::MemoryBlock blobFromXml (const juce::XmlElement& xml)
     return block;
 }
 
-inline juce::XmlElement* properties (juce::XmlElement& root)
-{
-    return root.getChildByName ("Properties");
-}
+inline juce::XmlElement* properties (juce::XmlElement& root) { return root.getChildByName ("Properties"); }
 
 inline juce::XmlElement* presetElement (juce::XmlElement& root, int program)
 {

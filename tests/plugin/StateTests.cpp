@@ -100,9 +100,9 @@ TEST (State, ProgramStateAndPresetDocumentsHaveTheirOwnProperties)
     const auto preset = p.createPatch (true);
     expectHeader (*preset);
     const auto& presetProps = *preset->getChildElement (1);
-    expectAttributes (presetProps, { { "deviceProductID", "com.halvik.AmbrelHX2710" },
-                                     { "deviceVersion", "1.0.0" },
-                                     { "presetVersion", "1.0" } });
+    expectAttributes (
+        presetProps,
+        { { "deviceProductID", "com.halvik.AmbrelHX2710" }, { "deviceVersion", "1.0.0" }, { "presetVersion", "1.0" } });
     expectDefaultValues (presetProps);
 }
 
@@ -125,12 +125,18 @@ TEST (State, HostBlobIsTheFrameworkContainerWithOneLineOfXml)
 
 TEST (State, ValueTextsFollowTheFormat)
 {
-    struct Case { int index; float value; const char* text; };
+    struct Case
+    {
+        int index;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        { 0, 1.0f, "true" }, { 0, 0.0f, "false" }, { 0, 0.01f, "true" }, { 2, 0.0f, "false" },
-        { 1, 0.0f, "0" }, { 1, 0.25f, "1" }, { 1, 0.2500001f, "2" }, { 1, 0.6f, "3" }, { 1, 1.0f, "4" },
-        { 3, 0.5f, "0.50000" }, { 4, 0.123456f, "0.12346" }, { 5, 1.0f, "1.00000" }, { 6, 0.0f, "0.00000" },
-        { 3, 7.25f, "7.25000" }, { 3, -0.25f, "-0.25000" }, { 3, 0.000004f, "0.00000" }, { 3, 0.00002f, "0.00002" },
+        { 0, 1.0f, "true" },        { 0, 0.0f, "false" },    { 0, 0.01f, "true" },        { 2, 0.0f, "false" },
+        { 1, 0.0f, "0" },           { 1, 0.25f, "1" },       { 1, 0.2500001f, "2" },      { 1, 0.6f, "3" },
+        { 1, 1.0f, "4" },           { 3, 0.5f, "0.50000" },  { 4, 0.123456f, "0.12346" }, { 5, 1.0f, "1.00000" },
+        { 6, 0.0f, "0.00000" },     { 3, 7.25f, "7.25000" }, { 3, -0.25f, "-0.25000" },   { 3, 0.000004f, "0.00000" },
+        { 3, 0.00002f, "0.00002" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (PatchDocument::valueText (c.index, c.value), c.text) << c.index << " " << c.value;
@@ -298,7 +304,9 @@ TEST (State, ProgramStateRoundTripReplacesOnlyTheCurrentProgram)
     {
         if (n != 5)
         {
-            EXPECT_EQ (std::memcmp (&after.programs[(size_t) n].values, &before.programs[(size_t) n].values, sizeof (float) * 14), 0) << n;
+            EXPECT_EQ (std::memcmp (&after.programs[(size_t) n].values, &before.programs[(size_t) n].values, sizeof (float) * 14),
+                       0)
+                << n;
         }
     }
 }
@@ -331,9 +339,12 @@ TEST (StateRobustness, BrokenForeignOrOversizedBlobsChangeNothing)
     auto other = validText.replace ("com.halvik.AmbrelHX2710", "com.halvik.OtherProduct");
     blobs.emplace_back ("another product", blobFromText (other));
     blobs.emplace_back ("another root", blobFromText (validText.replace ("halvikPatch", "otherPatch")));
-    blobs.emplace_back ("no Properties", blobFromText ("<halvikPatch version=\"1.0\"><DeviceName>Ambrel HX2710</DeviceName></halvikPatch>"));
+    blobs.emplace_back ("no Properties",
+                        blobFromText ("<halvikPatch version=\"1.0\"><DeviceName>Ambrel HX2710</DeviceName></halvikPatch>"));
     blobs.emplace_back ("a document type", blobFromText ("<!DOCTYPE halvikPatch [<!ENTITY x \"0.9\">]>" + validText));
-    blobs.emplace_back ("oversized", blobFromText (validText.replace ("Bank 0/Patch A.krvp", juce::String::repeatedString ("x", PatchDocument::maxDocumentBytes))));
+    blobs.emplace_back ("oversized",
+                        blobFromText (validText.replace ("Bank 0/Patch A.krvp",
+                                                         juce::String::repeatedString ("x", PatchDocument::maxDocumentBytes))));
     blobs.emplace_back ("empty", juce::MemoryBlock());
 
     AmbrelHX2710AudioProcessor p;

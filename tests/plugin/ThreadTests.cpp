@@ -26,41 +26,43 @@ TEST (Threads, AudioAutomationStateAndTheWindowEachOnTheirOwnThread)
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 }, nonFinite { 0 };
 
-    std::thread audio ([&]
-    {
-        juce::Random random (1);
-        juce::AudioBuffer<float> buffer (2, 1024);
-        juce::MidiBuffer midi;
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            const int n = 1 + random.nextInt (1024);
-            buffer.setSize (2, n, false, false, true);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-            if (random.nextInt (4) == 0)
-                parameters[random.nextInt (Processor::numHostParameters)]->setValueNotifyingHost (random.nextFloat());
-            processor.processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < n; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        nonFinite.fetch_add (1);
-            blocks.fetch_add (1);
-        }
-    });
+            juce::Random random (1);
+            juce::AudioBuffer<float> buffer (2, 1024);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                const int n = 1 + random.nextInt (1024);
+                buffer.setSize (2, n, false, false, true);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+                if (random.nextInt (4) == 0)
+                    parameters[random.nextInt (Processor::numHostParameters)]->setValueNotifyingHost (random.nextFloat());
+                processor.processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                            nonFinite.fetch_add (1);
+                blocks.fetch_add (1);
+            }
+        });
 
-    std::thread automation ([&]
-    {
-        juce::Random random (2);
-        while (running.load())
+    std::thread automation (
+        [&]
         {
-            if (random.nextInt (20) == 0)
-                processor.setCurrentProgram (random.nextInt (Processor::numProgramSlots));
-            else
-                parameters[random.nextInt (Processor::numHostParameters)]->setValueNotifyingHost (random.nextFloat());
-            std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (1000)));
-        }
-    });
+            juce::Random random (2);
+            while (running.load())
+            {
+                if (random.nextInt (20) == 0)
+                    processor.setCurrentProgram (random.nextInt (Processor::numProgramSlots));
+                else
+                    parameters[random.nextInt (Processor::numHostParameters)]->setValueNotifyingHost (random.nextFloat());
+                std::this_thread::sleep_for (std::chrono::microseconds (random.nextInt (1000)));
+            }
+        });
 
     {
         AmbrelHX2710AudioProcessorEditor editor (processor);

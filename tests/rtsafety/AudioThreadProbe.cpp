@@ -16,13 +16,13 @@
 
 extern "C"
 {
-void* __libc_malloc (size_t size) noexcept;
-void* __libc_calloc (size_t count, size_t size) noexcept;
-void* __libc_realloc (void* pointer, size_t size) noexcept;
-void __libc_free (void* pointer) noexcept;
-void* __libc_memalign (size_t alignment, size_t size) noexcept;
-void* __libc_valloc (size_t size) noexcept;
-void* __libc_pvalloc (size_t size) noexcept;
+    void* __libc_malloc (size_t size) noexcept;
+    void* __libc_calloc (size_t count, size_t size) noexcept;
+    void* __libc_realloc (void* pointer, size_t size) noexcept;
+    void __libc_free (void* pointer) noexcept;
+    void* __libc_memalign (size_t alignment, size_t size) noexcept;
+    void* __libc_valloc (size_t size) noexcept;
+    void* __libc_pvalloc (size_t size) noexcept;
 }
 
 namespace
@@ -142,20 +142,11 @@ std::string demangled (const char* symbol)
 
 namespace audio_thread_probe
 {
-ScopedAudioCallback::ScopedAudioCallback() noexcept : previous (insideCallback)
-{
-    insideCallback = true;
-}
+ScopedAudioCallback::ScopedAudioCallback() noexcept : previous (insideCallback) { insideCallback = true; }
 
-ScopedAudioCallback::~ScopedAudioCallback() noexcept
-{
-    insideCallback = previous;
-}
+ScopedAudioCallback::~ScopedAudioCallback() noexcept { insideCallback = previous; }
 
-Counts getCounts() noexcept
-{
-    return { heapCalls.load (std::memory_order_relaxed), lockCalls.load (std::memory_order_relaxed) };
-}
+Counts getCounts() noexcept { return { heapCalls.load (std::memory_order_relaxed), lockCalls.load (std::memory_order_relaxed) }; }
 
 void clearCounts() noexcept
 {
@@ -185,120 +176,120 @@ std::string describeCountedCalls()
 //==============================================================================
 extern "C"
 {
-void* malloc (size_t size) noexcept
-{
-    count (heapCalls, "malloc");
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size) noexcept
+    {
+        count (heapCalls, "malloc");
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t n, size_t size) noexcept
-{
-    count (heapCalls, "calloc");
-    return __libc_calloc (n, size);
-}
+    void* calloc (size_t n, size_t size) noexcept
+    {
+        count (heapCalls, "calloc");
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* pointer, size_t size) noexcept
-{
-    count (heapCalls, "realloc");
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, size_t size) noexcept
+    {
+        count (heapCalls, "realloc");
+        return __libc_realloc (pointer, size);
+    }
 
-void free (void* pointer) noexcept
-{
-    if (pointer != nullptr)
-        count (heapCalls, "free");
-    __libc_free (pointer);
-}
+    void free (void* pointer) noexcept
+    {
+        if (pointer != nullptr)
+            count (heapCalls, "free");
+        __libc_free (pointer);
+    }
 
-void* memalign (size_t alignment, size_t size) noexcept
-{
-    count (heapCalls, "memalign");
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (size_t alignment, size_t size) noexcept
+    {
+        count (heapCalls, "memalign");
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (size_t alignment, size_t size) noexcept
-{
-    count (heapCalls, "aligned_alloc");
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (size_t alignment, size_t size) noexcept
+    {
+        count (heapCalls, "aligned_alloc");
+        return __libc_memalign (alignment, size);
+    }
 
-void* valloc (size_t size) noexcept
-{
-    count (heapCalls, "valloc");
-    return __libc_valloc (size);
-}
+    void* valloc (size_t size) noexcept
+    {
+        count (heapCalls, "valloc");
+        return __libc_valloc (size);
+    }
 
-void* pvalloc (size_t size) noexcept
-{
-    count (heapCalls, "pvalloc");
-    return __libc_pvalloc (size);
-}
+    void* pvalloc (size_t size) noexcept
+    {
+        count (heapCalls, "pvalloc");
+        return __libc_pvalloc (size);
+    }
 
-int posix_memalign (void** result, size_t alignment, size_t size) noexcept
-{
-    count (heapCalls, "posix_memalign");
-    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
-        return EINVAL;
-    void* p = __libc_memalign (alignment, size);
-    if (p == nullptr)
-        return ENOMEM;
-    *result = p;
-    return 0;
-}
+    int posix_memalign (void** result, size_t alignment, size_t size) noexcept
+    {
+        count (heapCalls, "posix_memalign");
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0 || alignment == 0)
+            return EINVAL;
+        void* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *result = p;
+        return 0;
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
-{
-    count (lockCalls, "pthread_mutex_lock");
-    return nextDefinition (realMutexLock, "pthread_mutex_lock") (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+    {
+        count (lockCalls, "pthread_mutex_lock");
+        return nextDefinition (realMutexLock, "pthread_mutex_lock") (mutex);
+    }
 
-int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
-{
-    count (lockCalls, "pthread_mutex_trylock");
-    return nextDefinition (realMutexTrylock, "pthread_mutex_trylock") (mutex);
-}
+    int pthread_mutex_trylock (pthread_mutex_t* mutex) noexcept
+    {
+        count (lockCalls, "pthread_mutex_trylock");
+        return nextDefinition (realMutexTrylock, "pthread_mutex_trylock") (mutex);
+    }
 
-int pthread_mutex_timedlock (pthread_mutex_t* __restrict mutex, const timespec* __restrict timeout) noexcept
-{
-    count (lockCalls, "pthread_mutex_timedlock");
-    return nextDefinition (realMutexTimedlock, "pthread_mutex_timedlock") (mutex, timeout);
-}
+    int pthread_mutex_timedlock (pthread_mutex_t* __restrict mutex, const timespec* __restrict timeout) noexcept
+    {
+        count (lockCalls, "pthread_mutex_timedlock");
+        return nextDefinition (realMutexTimedlock, "pthread_mutex_timedlock") (mutex, timeout);
+    }
 
-int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept
-{
-    count (lockCalls, "pthread_rwlock_rdlock");
-    return nextDefinition (realRdlock, "pthread_rwlock_rdlock") (lock);
-}
+    int pthread_rwlock_rdlock (pthread_rwlock_t* lock) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_rdlock");
+        return nextDefinition (realRdlock, "pthread_rwlock_rdlock") (lock);
+    }
 
-int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept
-{
-    count (lockCalls, "pthread_rwlock_wrlock");
-    return nextDefinition (realWrlock, "pthread_rwlock_wrlock") (lock);
-}
+    int pthread_rwlock_wrlock (pthread_rwlock_t* lock) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_wrlock");
+        return nextDefinition (realWrlock, "pthread_rwlock_wrlock") (lock);
+    }
 
-int pthread_rwlock_tryrdlock (pthread_rwlock_t* lock) noexcept
-{
-    count (lockCalls, "pthread_rwlock_tryrdlock");
-    return nextDefinition (realTryrdlock, "pthread_rwlock_tryrdlock") (lock);
-}
+    int pthread_rwlock_tryrdlock (pthread_rwlock_t* lock) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_tryrdlock");
+        return nextDefinition (realTryrdlock, "pthread_rwlock_tryrdlock") (lock);
+    }
 
-int pthread_rwlock_trywrlock (pthread_rwlock_t* lock) noexcept
-{
-    count (lockCalls, "pthread_rwlock_trywrlock");
-    return nextDefinition (realTrywrlock, "pthread_rwlock_trywrlock") (lock);
-}
+    int pthread_rwlock_trywrlock (pthread_rwlock_t* lock) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_trywrlock");
+        return nextDefinition (realTrywrlock, "pthread_rwlock_trywrlock") (lock);
+    }
 
-int pthread_rwlock_timedrdlock (pthread_rwlock_t* __restrict lock, const timespec* __restrict timeout) noexcept
-{
-    count (lockCalls, "pthread_rwlock_timedrdlock");
-    return nextDefinition (realTimedrdlock, "pthread_rwlock_timedrdlock") (lock, timeout);
-}
+    int pthread_rwlock_timedrdlock (pthread_rwlock_t* __restrict lock, const timespec* __restrict timeout) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_timedrdlock");
+        return nextDefinition (realTimedrdlock, "pthread_rwlock_timedrdlock") (lock, timeout);
+    }
 
-int pthread_rwlock_timedwrlock (pthread_rwlock_t* __restrict lock, const timespec* __restrict timeout) noexcept
-{
-    count (lockCalls, "pthread_rwlock_timedwrlock");
-    return nextDefinition (realTimedwrlock, "pthread_rwlock_timedwrlock") (lock, timeout);
-}
+    int pthread_rwlock_timedwrlock (pthread_rwlock_t* __restrict lock, const timespec* __restrict timeout) noexcept
+    {
+        count (lockCalls, "pthread_rwlock_timedwrlock");
+        return nextDefinition (realTimedwrlock, "pthread_rwlock_timedwrlock") (lock, timeout);
+    }
 } // extern "C"
 
 //==============================================================================
@@ -308,8 +299,14 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return a
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size, 0, "operator new[]"); }
 void* operator new (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a, "operator new"); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocate (size, (std::size_t) a, "operator new[]"); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateOrNull (size, (std::size_t) a, "operator new"); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateOrNull (size, (std::size_t) a, "operator new[]"); }
+void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull (size, (std::size_t) a, "operator new");
+}
+void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    return allocateOrNull (size, (std::size_t) a, "operator new[]");
+}
 
 void operator delete (void* p) noexcept { release (p, "operator delete"); }
 void operator delete[] (void* p) noexcept { release (p, "operator delete[]"); }

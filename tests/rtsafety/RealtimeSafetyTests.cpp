@@ -39,23 +39,114 @@ struct ProbeCase
 };
 
 const ProbeCase probeCases[] = {
-    { "new, delete", [] { auto* p = new int (1); sink = p; delete p; }, 2, 0 },
-    { "new[], delete[]", [] { auto* p = new float[64]; sink = p; delete[] p; }, 2, 0 },
-    { "nothrow new, delete", [] { auto* p = new (std::nothrow) int (1); sink = p; delete p; }, 2, 0 },
-    { "over-aligned new, delete", [] { auto* p = new OverAligned(); sink = p; delete p; }, 2, 0 },
-    { "malloc, free", [] { void* p = std::malloc (16); sink = p; std::free (p); }, 2, 0 },
-    { "calloc, free", [] { void* p = std::calloc (4, 16); sink = p; std::free (p); }, 2, 0 },
-    { "realloc twice, free", [] { void* p = std::realloc (nullptr, 16); sink = p; p = std::realloc (p, 1 << 16); sink = p; std::free (p); }, 3, 0 },
-    { "posix_memalign, free", [] { void* p = nullptr; if (posix_memalign (&p, 64, 256) == 0) sink = p; std::free (p); }, 2, 0 },
-    { "aligned_alloc, free", [] { void* p = std::aligned_alloc (64, 256); sink = p; std::free (p); }, 2, 0 },
-    { "std::vector growth", [] { std::vector<float> v; v.push_back (1.0f); sink = v.data(); }, 2, 0 },
-    { "juce::String from a number", [] { juce::String s (123456); sink = (void*) s.toRawUTF8(); }, 2, 0 },
+    { "new, delete",
+      []
+      {
+          auto* p = new int (1);
+          sink = p;
+          delete p;
+      },
+      2, 0 },
+    { "new[], delete[]",
+      []
+      {
+          auto* p = new float[64];
+          sink = p;
+          delete[] p;
+      },
+      2, 0 },
+    { "nothrow new, delete",
+      []
+      {
+          auto* p = new (std::nothrow) int (1);
+          sink = p;
+          delete p;
+      },
+      2, 0 },
+    { "over-aligned new, delete",
+      []
+      {
+          auto* p = new OverAligned();
+          sink = p;
+          delete p;
+      },
+      2, 0 },
+    { "malloc, free",
+      []
+      {
+          void* p = std::malloc (16);
+          sink = p;
+          std::free (p);
+      },
+      2, 0 },
+    { "calloc, free",
+      []
+      {
+          void* p = std::calloc (4, 16);
+          sink = p;
+          std::free (p);
+      },
+      2, 0 },
+    { "realloc twice, free",
+      []
+      {
+          void* p = std::realloc (nullptr, 16);
+          sink = p;
+          p = std::realloc (p, 1 << 16);
+          sink = p;
+          std::free (p);
+      },
+      3, 0 },
+    { "posix_memalign, free",
+      []
+      {
+          void* p = nullptr;
+          if (posix_memalign (&p, 64, 256) == 0)
+              sink = p;
+          std::free (p);
+      },
+      2, 0 },
+    { "aligned_alloc, free",
+      []
+      {
+          void* p = std::aligned_alloc (64, 256);
+          sink = p;
+          std::free (p);
+      },
+      2, 0 },
+    { "std::vector growth",
+      []
+      {
+          std::vector<float> v;
+          v.push_back (1.0f);
+          sink = v.data();
+      },
+      2, 0 },
+    { "juce::String from a number",
+      []
+      {
+          juce::String s (123456);
+          sink = (void*) s.toRawUTF8();
+      },
+      2, 0 },
     { "std::mutex", [] { const std::lock_guard<std::mutex> lock (mutex); }, 0, 1 },
-    { "std::mutex::try_lock", [] { if (mutex.try_lock()) mutex.unlock(); }, 0, 1 },
+    { "std::mutex::try_lock",
+      []
+      {
+          if (mutex.try_lock())
+              mutex.unlock();
+      },
+      0, 1 },
     { "std::shared_mutex, exclusive", [] { const std::unique_lock<std::shared_mutex> lock (sharedMutex); }, 0, 1 },
     { "std::shared_mutex, shared", [] { const std::shared_lock<std::shared_mutex> lock (sharedMutex); }, 0, 1 },
     { "juce::CriticalSection", [] { const juce::ScopedLock lock (criticalSection); }, 0, 1 },
-    { "arithmetic", [] { volatile float x = 1.0f; x = std::sqrt (x * 2.0f); }, 0, 0 },
+    { "arithmetic",
+      []
+      {
+          volatile float x = 1.0f;
+          x = std::sqrt (x * 2.0f);
+      },
+      0, 0 },
 };
 
 //==============================================================================
@@ -125,9 +216,8 @@ void playSession (const Session& s, Harness& h, SessionResult& result)
     juce::MidiBuffer midi;
     juce::Random random (s.seed);
 
-    Every algorithmStep { 0.12, 0.05 }, burst { 1.3, 0.6 }, offLong { 1.7, 0.3 }, offShort { 0.7, 0.5 },
-        levelJump { 0.5, 0.25 }, stereoToggle { 0.37, 0.1 }, resetDue { 1.1, 0.9 }, badSample { 0.9, 0.4 },
-        hugeBlock { 2.3, 1.5 };
+    Every algorithmStep { 0.12, 0.05 }, burst { 1.3, 0.6 }, offLong { 1.7, 0.3 }, offShort { 0.7, 0.5 }, levelJump { 0.5, 0.25 },
+        stereoToggle { 0.37, 0.1 }, resetDue { 1.1, 0.9 }, badSample { 0.9, 0.4 }, hugeBlock { 2.3, 1.5 };
     double offUntil = -1.0;
     size_t pathPosition = 0;
     bool stereoOn = false;
@@ -145,7 +235,8 @@ void playSession (const Session& s, Harness& h, SessionResult& result)
             right[(size_t) i] = s.layout == Layout::monoToStereo ? 12345.0f : 0.5f * (random.nextFloat() - 0.5f);
         }
         if (badSample.due (now))
-            left[(size_t) (n / 2)] = (block & 1) != 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+            left[(size_t) (n / 2)] =
+                (block & 1) != 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
         if (hugeBlock.due (now))
             std::fill (left.begin(), left.begin() + n, 3.0e38f); // overflows a tank: the model is cleared
 
@@ -250,12 +341,13 @@ TEST (AudioThreadProbe, NewOnAMarkedThreadCountsOnceWithItsCaller)
     // The mark is per thread: a marked audio thread of its own is counted as well.
     probe::clearCounts();
     int* second = nullptr;
-    std::thread audio ([&second]
-    {
-        probe::ScopedAudioCallback callback;
-        second = new int (2);
-        sink = second;
-    });
+    std::thread audio (
+        [&second]
+        {
+            probe::ScopedAudioCallback callback;
+            second = new int (2);
+            sink = second;
+        });
     audio.join();
     delete second;
     EXPECT_EQ (probe::getCounts().heap, 1);
@@ -271,7 +363,8 @@ TEST (RealtimeSafety, AudioCallbackAndResetNeitherAllocateNorLock)
         EXPECT_EQ (result.counts.locks, 0) << s.name << ": lock calls in the callback\n" << result.countedCalls;
 
         // The session reached what it is meant to exercise.
-        EXPECT_EQ (result.switches.size(), (size_t) (Algorithms::count * (Algorithms::count - 1))) << s.name << ": every ordered pair switched";
+        EXPECT_EQ (result.switches.size(), (size_t) (Algorithms::count * (Algorithms::count - 1)))
+            << s.name << ": every ordered pair switched";
         EXPECT_GT (result.fadingBlocks, 100) << s.name;
         EXPECT_GT (result.blocksFullyOff, 20) << s.name;
         EXPECT_GT (result.blocksMidRamp, 20) << s.name;

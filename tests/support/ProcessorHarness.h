@@ -8,7 +8,12 @@
 
 namespace testing_support
 {
-enum class Layout { stereo, monoToStereo, mono };
+enum class Layout
+{
+    stereo,
+    monoToStereo,
+    mono
+};
 
 inline juce::AudioProcessor::BusesLayout makeLayout (Layout layout)
 {
@@ -23,8 +28,7 @@ inline juce::AudioProcessor::BusesLayout makeLayout (Layout layout)
 // A processor with the given layout; parameters may be set before prepare().
 struct Harness
 {
-    explicit Harness (Layout l = Layout::stereo)
-        : processor (std::make_unique<AmbrelHX2710AudioProcessor>()), layout (l)
+    explicit Harness (Layout l = Layout::stereo) : processor (std::make_unique<AmbrelHX2710AudioProcessor>()), layout (l)
     {
         processor->setBusesLayout (makeLayout (l));
     }
@@ -47,7 +51,8 @@ struct Harness
         {
             buffer.setSample (0, i, left[(size_t) i]);
             if (numChannels() > 1)
-                buffer.setSample (1, i, layout == Layout::monoToStereo ? 12345.0f : (right.empty() ? left[(size_t) i] : right[(size_t) i]));
+                buffer.setSample (
+                    1, i, layout == Layout::monoToStereo ? 12345.0f : (right.empty() ? left[(size_t) i] : right[(size_t) i]));
         }
         juce::MidiBuffer midi;
         processor->processBlock (buffer, midi);
@@ -67,8 +72,5 @@ inline std::vector<float> noise (int n, unsigned seed = 1)
     return v;
 }
 
-inline std::vector<float> constant (int n, float value)
-{
-    return std::vector<float> ((size_t) n, value);
-}
+inline std::vector<float> constant (int n, float value) { return std::vector<float> ((size_t) n, value); }
 } // namespace testing_support

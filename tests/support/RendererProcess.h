@@ -17,9 +17,10 @@ inline juce::File rendererProgram()
 {
     // The build folder: from CTest, or the parent of the tests folder holding this program.
     const auto buildDir = juce::SystemStats::getEnvironmentVariable ("AMBREL_BUILD_DIR", {});
-    const auto folder = buildDir.isNotEmpty()
-                            ? juce::File (buildDir)
-                            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto folder =
+        buildDir.isNotEmpty()
+            ? juce::File (buildDir)
+            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
     return folder.getChildFile ("ambrel-render");
 }
 

@@ -27,15 +27,13 @@ juce::AudioBuffer<float> syntheticTail (double seconds)
     return tail;
 }
 
-juce::Colour pixel (const juce::Image& image, float x, float y)
-{
-    return image.getPixelAt ((int) x, (int) y);
-}
+juce::Colour pixel (const juce::Image& image, float x, float y) { return image.getPixelAt ((int) x, (int) y); }
 
 // Largest difference of the three colour components.
 int distance (juce::Colour a, juce::Colour b)
 {
-    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+    return std::max (
+        { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
 }
 } // namespace
 

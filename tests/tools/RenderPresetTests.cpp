@@ -27,12 +27,12 @@ protected:
         file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<halvikPatch version=\"1.0\">\n"
                               "  <DeviceName>Ambrel HX2710</DeviceName>\n"
-                              "  <Properties deviceProductID=\"" + productId + "\" deviceVersion=\"1.0.0\" presetVersion=\"" + version + "\">\n"
+                              "  <Properties deviceProductID=\""
+                              + productId + "\" deviceVersion=\"1.0.0\" presetVersion=\"" + version + "\">\n"
                               + value ("onBypass", "boolean", "true") + value ("reverbType", "number", "2")
                               + value ("stereoOn", "boolean", "true") + value ("reverb", "number", reverb)
                               + value ("tone", "number", "0.25000") + value ("wetLevel", "number", "0.75000")
-                              + value ("dryLevel", "number", "0.10000")
-                              + "  </Properties>\n</halvikPatch>\n");
+                              + value ("dryLevel", "number", "0.10000") + "  </Properties>\n</halvikPatch>\n");
         return file;
     }
 
@@ -54,8 +54,8 @@ TEST_F (RenderPresets, PrintStateShowsDefaultsAndOptions)
 {
     const auto run = runRenderer ({ "--tone", "0.2", "--algorithm", "spring", "--print-state" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_EQ (lines (run.output), juce::StringArray ({ "onBypass 1", "reverbType 0.75", "stereoOn 0", "reverb 0.5",
-                                                       "tone 0.2", "wetLevel 0.5", "dryLevel 0.5" }));
+    EXPECT_EQ (lines (run.output), juce::StringArray ({ "onBypass 1", "reverbType 0.75", "stereoOn 0", "reverb 0.5", "tone 0.2",
+                                                        "wetLevel 0.5", "dryLevel 0.5" }));
 }
 
 TEST_F (RenderPresets, PresetThenOptionsThenPrint)
@@ -74,7 +74,8 @@ TEST_F (RenderPresets, PresetThenOptionsThenPrint)
     EXPECT_EQ (state[6], "dryLevel 0.1");
 
     // Options before --preset are overridden by it; options after it override the preset.
-    run = runRenderer ({ "--reverb", "0.1", "--preset", preset.getFullPathName(), "--tone", "0.6", "--stereo", "off", "--print-state" });
+    run = runRenderer (
+        { "--reverb", "0.1", "--preset", preset.getFullPathName(), "--tone", "0.6", "--stereo", "off", "--print-state" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto overridden = lines (run.output);
     EXPECT_EQ (overridden[3], "reverb 0.9");
@@ -88,8 +89,8 @@ TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
     const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
     const auto saved = presetFolder.getChildFile ("Mine.krvp");
     saved.deleteFile();
-    auto run = runRenderer ({ "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off",
-                              "--save-preset", "Mine" });
+    auto run = runRenderer (
+        { "--algorithm", "hall", "--reverb", "0.33", "--wet", "0.8", "--stereo", "on", "--off", "--save-preset", "Mine" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (lines (run.output), juce::StringArray ("saved preset " + saved.getFullPathName()));
     ASSERT_TRUE (saved.existsAsFile()) << saved.getFullPathName();
@@ -109,14 +110,19 @@ TEST_F (RenderPresets, SavedPresetGoesToThePresetFolderAndRoundTrips)
 
 TEST_F (RenderPresets, SavesOutsideThePresetFolderAreRefused)
 {
-    for (const juce::String& target : { folder.getChildFile ("outside.krvp").getFullPathName(), juce::String ("../../escape.krvp") })
+    for (const juce::String& target :
+         { folder.getChildFile ("outside.krvp").getFullPathName(), juce::String ("../../escape.krvp") })
     {
         const auto run = runRenderer ({ "--save-preset", target });
         EXPECT_EQ (run.exitCode, 2) << target << "\n" << run.output;
         EXPECT_TRUE (run.output.contains ("presets are saved inside")) << run.output;
     }
     EXPECT_FALSE (folder.getChildFile ("outside.krvp").exists());
-    EXPECT_FALSE (AmbrelHX2710AudioProcessor::getPresetFolder().getParentDirectory().getParentDirectory().getChildFile ("escape.krvp").exists());
+    EXPECT_FALSE (AmbrelHX2710AudioProcessor::getPresetFolder()
+                      .getParentDirectory()
+                      .getParentDirectory()
+                      .getChildFile ("escape.krvp")
+                      .exists());
 }
 
 TEST_F (RenderPresets, BadPresetsExitWithTheirStatusAndWriteNothing)
@@ -128,8 +134,13 @@ TEST_F (RenderPresets, BadPresetsExitWithTheirStatusAndWriteNothing)
     notOurs.replaceWithText ("<somethingElse/>");
     const auto out = folder.getChildFile ("out.krvp");
 
-    struct Case { juce::File preset; int exitCode; };
-    for (const auto& c : { Case { other, 4 }, Case { garbage, 3 }, Case { notOurs, 3 }, Case { folder.getChildFile ("missing.krvp"), 3 } })
+    struct Case
+    {
+        juce::File preset;
+        int exitCode;
+    };
+    for (const auto& c :
+         { Case { other, 4 }, Case { garbage, 3 }, Case { notOurs, 3 }, Case { folder.getChildFile ("missing.krvp"), 3 } })
     {
         const auto run = runRenderer ({ "--preset", c.preset.getFullPathName(), "--save-preset", out.getFullPathName() });
         EXPECT_EQ (run.exitCode, c.exitCode) << c.preset.getFileName() << "\n" << run.output;

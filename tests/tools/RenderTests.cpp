@@ -202,8 +202,8 @@ TEST_F (Render, SettingsAreInForceFromTheFirstSample)
     const auto source = noise (2, 9600);
     writeWav (in, source, 96000.0);
     const auto out = folder.getChildFile ("dry.wav");
-    const auto run = runRenderer ({ "--wet", "0", "--algorithm", "hall", "--tail", "0", "--block", "100",
-                                    in.getFullPathName(), out.getFullPathName() });
+    const auto run = runRenderer (
+        { "--wet", "0", "--algorithm", "hall", "--tail", "0", "--block", "100", in.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto audio = readWav (out);
     ASSERT_EQ (audio.buffer.getNumSamples(), source.getNumSamples());
@@ -259,7 +259,11 @@ TEST_F (Render, ErrorsExitNonZeroAndLeaveNothingBehind)
     const auto tooSlow = folder.getChildFile ("slow.wav");
     writeWav (tooSlow, noise (1, 100), 8000.0);
 
-    struct Case { juce::StringArray args; int exitCode; };
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+    };
     const Case cases[] = {
         { { "--bogus", in.getFullPathName(), out.getFullPathName() }, 2 },
         { { "--reverb", "1.5", in.getFullPathName(), out.getFullPathName() }, 2 },
@@ -289,9 +293,9 @@ TEST_F (Render, HelpListsEveryOption)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const char* option : { "--algorithm", "--reverb", "--tone", "--wet", "--dry", "--stereo", "--off", "--at", "--mono-out",
-                                "--block", "--tail", "--bits", "--impulse", "--rate", "--demo", "--preset",
-                                "--save-preset", "--print-state", "--plot" })
+    for (const char* option :
+         { "--algorithm", "--reverb", "--tone", "--wet", "--dry", "--stereo", "--off", "--at", "--mono-out", "--block", "--tail",
+           "--bits", "--impulse", "--rate", "--demo", "--preset", "--save-preset", "--print-state", "--plot" })
         EXPECT_TRUE (run.output.contains (option)) << option;
 }
 
@@ -320,7 +324,8 @@ TEST_F (Render, PlotOfAFileDrawsTheTailBesideTheOutput)
     writeWav (in, noise (2, 4800), 48000.0);
     const auto out = folder.getChildFile ("out.wav");
     const auto plot = folder.getChildFile ("tail.png");
-    const auto run = runRenderer ({ "--tail", "1", "--plot", plot.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
+    const auto run =
+        runRenderer ({ "--tail", "1", "--plot", plot.getFullPathName(), in.getFullPathName(), out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_EQ (readWav (out).buffer.getNumSamples(), 4800 + 48000);
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (plot).getWidth(), 1200);
@@ -336,9 +341,16 @@ TEST_F (Render, PlotPathsAreCheckedBeforeAnythingIsWritten)
     aFolder.createDirectory();
     const juce::StringArray impulse { "--impulse", "0.5", "--rate", "48000" };
 
-    struct Case { juce::StringArray args; int exitCode; const char* says; };
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* says;
+    };
     const Case cases[] = {
-        { { "--plot", folder.getChildFile ("no/such/plot.png").getFullPathName(), out.getFullPathName() }, 1, "folder does not exist" },
+        { { "--plot", folder.getChildFile ("no/such/plot.png").getFullPathName(), out.getFullPathName() },
+          1,
+          "folder does not exist" },
         { { "--plot", aFolder.getFullPathName(), out.getFullPathName() }, 1, "it is a folder" },
         { { "--plot", folder.getChildFile ("plot.jpg").getFullPathName(), out.getFullPathName() }, 2, ".png" },
         { { "--plot", plot.getFullPathName(), "--tail", "0", in.getFullPathName(), out.getFullPathName() }, 2, "--tail 0" },
@@ -381,8 +393,8 @@ TEST_F (Render, DemoRendersEveryBuiltAlgorithmWithASummary)
 TEST_F (Render, HallImpulseResponseIsFiniteNonSilentAndDecays)
 {
     const auto out = folder.getChildFile ("hall.wav");
-    const auto run = runRenderer ({ "--algorithm", "hall", "--impulse", "3", "--rate", "48000", "--dry", "0",
-                                    out.getFullPathName() });
+    const auto run =
+        runRenderer ({ "--algorithm", "hall", "--impulse", "3", "--rate", "48000", "--dry", "0", out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     const auto audio = readWav (out);
     ASSERT_EQ (audio.buffer.getNumChannels(), 2);
@@ -421,7 +433,11 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
     ASSERT_TRUE (at ("sub").createDirectory());
 
     // Formats read through libsndfile.
-    struct Fixture { const char* name; int format; };
+    struct Fixture
+    {
+        const char* name;
+        int format;
+    };
     const Fixture readable[] = {
         { "double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE }, { "ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW },
         { "alaw.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW },     { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
@@ -462,7 +478,8 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
     {
         AmbrelHX2710AudioProcessor processor;
         auto text = processor.createPatch (true)->toString();
-        text = text.replaceFirstOccurrenceOf ("<Properties", "<!-- " + juce::String::repeatedString ("padding ", 140000) + "-->\n<Properties");
+        text = text.replaceFirstOccurrenceOf ("<Properties",
+                                              "<!-- " + juce::String::repeatedString ("padding ", 140000) + "-->\n<Properties");
         ASSERT_TRUE (at ("Big.krvp").replaceWithText (text));
         ASSERT_NE (juce::parseXML (text), nullptr);
         ASSERT_GT (at ("Big.krvp").getSize(), 1 << 20);
@@ -482,7 +499,8 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
         ASSERT_EQ (out.buffer.getNumSamples(), expected.getNumSamples()) << rendered.getFileName();
         for (int ch = 0; ch < expected.getNumChannels(); ++ch)
             for (int i = 0; i < expected.getNumSamples(); ++i)
-                ASSERT_EQ (out.buffer.getSample (ch, i), expected.getSample (ch, i)) << rendered.getFileName() << " " << ch << " " << i;
+                ASSERT_EQ (out.buffer.getSample (ch, i), expected.getSample (ch, i))
+                    << rendered.getFileName() << " " << ch << " " << i;
     };
     const auto formatOf = [] (const juce::File& file) { return readSound (file).format; };
 
@@ -507,16 +525,27 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
         { "unknown output extension", { "in.wav", "out.mp3" }, 2, { "end it in .wav, .aiff or .flac" } },
         { "output without extension", { "in.wav", "out" }, 2, { "end it in .wav, .aiff or .flac" } },
         { "float FLAC", { "--bits", "32", "in.wav", "out.flac" }, 2, { "FLAC holds 16- or 24-bit" } },
-        { "AIFF output", { "--off", "--tail", "0", "in.wav", "out.aiff" }, 0, {},
-          [&] {
+        { "AIFF output",
+          { "--off", "--tail", "0", "in.wav", "out.aiff" },
+          0,
+          {},
+          [&]
+          {
               EXPECT_EQ (formatOf (at ("out.aiff")) & SF_FORMAT_TYPEMASK, SF_FORMAT_AIFF);
               EXPECT_EQ (formatOf (at ("out.aiff")) & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
               sameSamples (at ("out.aiff"), source);
           } },
-        { "24-bit WAV output", { "--off", "--tail", "0", "--bits", "24", "in.wav", "out24.wav" }, 0, {},
+        { "24-bit WAV output",
+          { "--off", "--tail", "0", "--bits", "24", "in.wav", "out24.wav" },
+          0,
+          {},
           [&] { EXPECT_EQ (formatOf (at ("out24.wav")), SF_FORMAT_WAV | SF_FORMAT_PCM_24); } },
-        { "FLAC output is 24-bit", { "--off", "--tail", "0", "in.wav", "out.flac" }, 0, {},
-          [&] {
+        { "FLAC output is 24-bit",
+          { "--off", "--tail", "0", "in.wav", "out.flac" },
+          0,
+          {},
+          [&]
+          {
               EXPECT_EQ (formatOf (at ("out.flac")), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
               const auto flac = readSound (at ("out.flac")).buffer;
               sameSamples (at ("out24.wav"), flac);
@@ -530,10 +559,15 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
         { "preset name with '\\'", { "--save-preset", "..\\Up" }, 2, { "cannot contain '/'" } },
         { "preset path", { "--save-preset", folder.getChildFile ("Out").getFullPathName() }, 2, { "cannot contain '/'" } },
         { "hidden preset name", { "--save-preset", ".Hidden" }, 2, { "cannot start with '.'" } },
-        { "preset saved", { "--reverb", "0.3", "--save-preset", "FieldMine" }, 0, { "saved preset " + saved.getFullPathName() },
+        { "preset saved",
+          { "--reverb", "0.3", "--save-preset", "FieldMine" },
+          0,
+          { "saved preset " + saved.getFullPathName() },
           [&] { EXPECT_TRUE (saved.loadFileAsString().contains (">0.30000<")) << saved.loadFileAsString(); } },
         { "existing preset without --force", { "--reverb", "0.7", "--save-preset", "FieldMine" }, 2, { "exists; add --force" } },
-        { "existing preset with --force", { "--reverb", "0.7", "--save-preset", "FieldMine", "--force" }, 0,
+        { "existing preset with --force",
+          { "--reverb", "0.7", "--save-preset", "FieldMine", "--force" },
+          0,
           { "saved preset " + saved.getFullPathName() },
           [&] { EXPECT_TRUE (saved.loadFileAsString().contains (">0.70000<")) << saved.loadFileAsString(); } },
         { "preset over the size limit", { "--preset", "Big.krvp", "--print-state" }, 3, { "too large", "1048576 bytes" } },
@@ -543,8 +577,9 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
     for (const auto& f : readable)
     {
         const auto out = "out-" + juce::String (f.name).replaceCharacter ('.', '-') + ".wav";
-        rows.push_back ({ juce::String ("reads ") + f.name, { "--off", "--tail", "0", f.name, out }, 0, {},
-                          [&, f, out] { sameSamples (at (out.toRawUTF8()), readSound (at (f.name)).buffer); } });
+        rows.push_back ({ juce::String ("reads ") + f.name, { "--off", "--tail", "0", f.name, out }, 0, {}, [&, f, out] {
+                             sameSamples (at (out.toRawUTF8()), readSound (at (f.name)).buffer);
+                         } });
     }
 
     for (const auto& row : rows)
@@ -571,7 +606,11 @@ TEST_F (Render, FieldCasesNeitherLoseNorInventData)
 TEST_F (Render, ReadsWavAndAiffToTheSameSamplesAsBefore)
 {
     const auto source = noise (2, 3000);
-    struct Encoding { const char* name; int format; };
+    struct Encoding
+    {
+        const char* name;
+        int format;
+    };
     for (const char* extension : { ".wav", ".aiff" })
         for (const auto& encoding : { Encoding { "pcm16", SF_FORMAT_PCM_16 }, Encoding { "pcm24", SF_FORMAT_PCM_24 },
                                       Encoding { "pcm32", SF_FORMAT_PCM_32 }, Encoding { "float", SF_FORMAT_FLOAT } })
@@ -606,7 +645,8 @@ TEST_F (Render, IntegerWavSamplesAreMadeAsBefore)
     {
         SCOPED_TRACE (bits);
         const auto out = folder.getChildFile ("out" + juce::String (bits) + ".wav");
-        const auto run = runRenderer ({ "--off", "--tail", "0", "--bits", juce::String (bits), in.getFullPathName(), out.getFullPathName() });
+        const auto run =
+            runRenderer ({ "--off", "--tail", "0", "--bits", juce::String (bits), in.getFullPathName(), out.getFullPathName() });
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
         const auto former = folder.getChildFile ("former" + juce::String (bits) + ".wav");
@@ -632,7 +672,14 @@ TEST_F (Render, ContainerFollowsTheSizeOfTheRender)
 {
     using audio_files::Container;
     const juce::int64 riffFrames = audio_files::max32BitDataBytes / 8; // stereo float
-    struct Row { const char* name; std::optional<int> bits; juce::int64 frames; Container container; bool refused; };
+    struct Row
+    {
+        const char* name;
+        std::optional<int> bits;
+        juce::int64 frames;
+        Container container;
+        bool refused;
+    };
     const Row rows[] = {
         { "a.wav", {}, 48000, Container::wav, false },
         { "a.wav", {}, riffFrames, Container::wav, false },

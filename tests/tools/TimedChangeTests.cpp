@@ -41,11 +41,17 @@ TEST (TimedChanges, AtTakesATimeAndNameValueChanges)
         { { "--at", "0", "algorithm=hall,wet=0.3", "--at", "4", "onBypass=off" },
           { { 0.0, P::reverbTypeIndex, 0.25f }, { 0.0, P::wetLevelIndex, 0.3f }, { 4.0, P::onBypassIndex, 0.0f } } },
         { { "--at", "1e-3", "reverbType=shimmer,stereoOn=on,stereo=0,dryLevel=1,dry=0.5" },
-          { { 0.001, P::reverbTypeIndex, 1.0f }, { 0.001, P::stereoOnIndex, 1.0f }, { 0.001, P::stereoOnIndex, 0.0f },
-            { 0.001, P::dryLevelIndex, 1.0f }, { 0.001, P::dryLevelIndex, 0.5f } } },
+          { { 0.001, P::reverbTypeIndex, 1.0f },
+            { 0.001, P::stereoOnIndex, 1.0f },
+            { 0.001, P::stereoOnIndex, 0.0f },
+            { 0.001, P::dryLevelIndex, 1.0f },
+            { 0.001, P::dryLevelIndex, 0.5f } } },
         { { "--at", "3", "reverbType=0.5,reverb=0.25,wetLevel=1,onBypass=1,stereo=off" },
-          { { 3.0, P::reverbTypeIndex, 0.5f }, { 3.0, P::reverbIndex, 0.25f }, { 3.0, P::wetLevelIndex, 1.0f },
-            { 3.0, P::onBypassIndex, 1.0f }, { 3.0, P::stereoOnIndex, 0.0f } } },
+          { { 3.0, P::reverbTypeIndex, 0.5f },
+            { 3.0, P::reverbIndex, 0.25f },
+            { 3.0, P::wetLevelIndex, 1.0f },
+            { 3.0, P::onBypassIndex, 1.0f },
+            { 3.0, P::stereoOnIndex, 0.0f } } },
     };
     for (const auto& c : cases)
     {
@@ -87,7 +93,8 @@ TEST (TimedChanges, BadTimesNamesAndValuesAreRefused)
         { { "--at", "1", "tone" }, "--at 1: 'tone' is not name=value" },
         { { "--at", "1", "=0" }, "'=0' is not name=value" },
         { { "--at", "1", "tone=0," }, "'' is not name=value" },
-        { { "--at", "1", "volume=1" }, "unknown parameter 'volume' (onBypass, reverbType, stereoOn, reverb, tone, wetLevel, dryLevel, algorithm, wet, dry, stereo)" },
+        { { "--at", "1", "volume=1" },
+          "unknown parameter 'volume' (onBypass, reverbType, stereoOn, reverb, tone, wetLevel, dryLevel, algorithm, wet, dry, stereo)" },
         { { "--at", "1", "Tone=1" }, "unknown parameter 'Tone'" },
         { { "--at", "1", "tone=1.5" }, "--at 1: tone needs a value from 0 to 1, not '1.5'" },
         { { "--at", "1", "wet=" }, "wet needs a value from 0 to 1, not ''" },
@@ -126,7 +133,10 @@ TEST (TimedChanges, AChangeActsFromExactlyItsSample)
         { "on a block boundary", { { 10240, P::dryLevelIndex, 0.0f } }, 512, 10240 },
         { "algorithm: the switch starts 50 ms later", { { 12345, P::reverbTypeIndex, 0.25f } }, 512, 12345 + switchDelay },
         { "listed out of order", { { 20000, P::dryLevelIndex, 0.0f }, { 9000, P::wetLevelIndex, 0.0f } }, 512, 9000 },
-        { "one sample, list order: back to the start value", { { 5000, P::dryLevelIndex, 0.0f }, { 5000, P::dryLevelIndex, 0.5f } }, 512, -1 },
+        { "one sample, list order: back to the start value",
+          { { 5000, P::dryLevelIndex, 0.0f }, { 5000, P::dryLevelIndex, 0.5f } },
+          512,
+          -1 },
         { "past the end: not applied", { { 24000, P::dryLevelIndex, 0.0f } }, 512, -1 },
     };
 

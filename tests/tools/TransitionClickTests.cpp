@@ -169,9 +169,13 @@ Row measureChange (int algorithm, std::string what, int index, float from, float
     const bool switches = index == P::reverbTypeIndex;
     const bool startsEmpty = switches || (index == P::onBypassIndex && to > 0.0f);
     const int actsAt = changeAt + (switches ? switchDelay : 0);
-    return { Algorithms::table[(size_t) algorithm].name, std::move (what), smoothByDesign,
-             measure (render (start, index, to), actsAt), measure (steadyRender (start), actsAt),
-             measure (steadyRender (end), startsEmpty ? 2 * windowLead : actsAt), measure (steadyRender (off), actsAt) };
+    return { Algorithms::table[(size_t) algorithm].name,
+             std::move (what),
+             smoothByDesign,
+             measure (render (start, index, to), actsAt),
+             measure (steadyRender (start), actsAt),
+             measure (steadyRender (end), startsEmpty ? 2 * windowLead : actsAt),
+             measure (steadyRender (off), actsAt) };
 }
 
 std::string number (double v, int decimals, bool sign = false)
@@ -188,8 +192,9 @@ TEST (TransitionClicks, CrossfadesRampsAndLevelGlidesAddNoStepOrHighBandEnergy)
     for (int a = 0; a < Algorithms::count; ++a)
         for (int b = 0; b < Algorithms::count; ++b)
             if (a != b)
-                rows.push_back (measureChange (a, std::string ("switch to ") + Algorithms::table[(size_t) b].name, P::reverbTypeIndex,
-                                               Algorithms::typeForIndex (a), Algorithms::typeForIndex (b), true));
+                rows.push_back (measureChange (a, std::string ("switch to ") + Algorithms::table[(size_t) b].name,
+                                               P::reverbTypeIndex, Algorithms::typeForIndex (a), Algorithms::typeForIndex (b),
+                                               true));
 
     struct Jump
     {
@@ -216,12 +221,14 @@ TEST (TransitionClicks, CrossfadesRampsAndLevelGlidesAddNoStepOrHighBandEnergy)
         for (const auto& j : jumps)
             rows.push_back (measureChange (a, j.what, j.index, j.from, j.to, j.smoothByDesign));
 
-    std::string table = "| algorithm | change | step with change | step, no change | step, new setting | step ratio | 2-20 kHz vs no change | vs loudest reference |\n"
-                        "|---|---|---|---|---|---|---|---|\n";
+    std::string table =
+        "| algorithm | change | step with change | step, no change | step, new setting | step ratio | 2-20 kHz vs no change | vs loudest reference |\n"
+        "|---|---|---|---|---|---|---|---|\n";
     for (const auto& r : rows)
-        table += "| " + r.algorithm + " | " + r.change + (r.smoothByDesign ? "" : " (at once)") + " | " + number (r.changed.step, 4)
-                 + " | " + number (r.before.step, 4) + " | " + number (r.after.step, 4) + " | " + number (r.stepRatio(), 2) + " | "
-                 + number (r.riseOverBeforeDb(), 1, true) + " dB | " + number (r.riseDb(), 1, true) + " dB |\n";
+        table += "| " + r.algorithm + " | " + r.change + (r.smoothByDesign ? "" : " (at once)") + " | "
+                 + number (r.changed.step, 4) + " | " + number (r.before.step, 4) + " | " + number (r.after.step, 4) + " | "
+                 + number (r.stepRatio(), 2) + " | " + number (r.riseOverBeforeDb(), 1, true) + " dB | "
+                 + number (r.riseDb(), 1, true) + " dB |\n";
     std::printf ("Largest step of the dry input: %s\n\n%s", number (rows[0].dry.step, 4).c_str(), table.c_str());
 
     for (const auto& r : rows)

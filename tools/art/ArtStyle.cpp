@@ -18,8 +18,8 @@ bool Fonts::load (juce::String& error)
         return target != nullptr;
     };
     return read ("DejaVuSans.ttf", sans) && read ("DejaVuSans-Bold.ttf", sansBold)
-        && read ("DejaVuSansCondensed-Bold.ttf", condensedBold)
-        && read ("DejaVuSerif-BoldItalic.ttf", serifBoldItalic) && read ("DejaVuSerif-Italic.ttf", serifItalic);
+           && read ("DejaVuSansCondensed-Bold.ttf", condensedBold) && read ("DejaVuSerif-BoldItalic.ttf", serifBoldItalic)
+           && read ("DejaVuSerif-Italic.ttf", serifItalic);
 }
 
 juce::Path textPath (const juce::String& text, const juce::Font& font, float tracking)
@@ -51,8 +51,8 @@ juce::Rectangle<float> placeText (juce::Path& path, juce::Rectangle<float> area,
 }
 
 juce::Rectangle<float> printText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                  juce::Rectangle<float> area, juce::Justification justification,
-                                  juce::Colour ink, float tracking)
+                                  juce::Rectangle<float> area, juce::Justification justification, juce::Colour ink,
+                                  float tracking)
 {
     auto path = textPath (text, font, tracking);
     const auto bounds = placeText (path, area, justification);
@@ -101,21 +101,24 @@ void drawLamp (juce::Graphics& g, juce::Point<float> centre, float r, bool on)
     using namespace colours;
     // Chrome bezel.
     const auto bezel = juce::Rectangle<float> (2.0f * (r + 1.8f), 2.0f * (r + 1.8f)).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), bezel.getTopLeft(), juce::Colour (0xff4a4d52), bezel.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8e8e8), bezel.getTopLeft(), juce::Colour (0xff4a4d52),
+                                             bezel.getBottomRight(), false));
     g.fillEllipse (bezel);
     g.setColour (juce::Colours::black.withAlpha (0.7f));
     g.fillEllipse (bezel.reduced (1.2f));
 
     if (on)
     {
-        juce::ColourGradient glow (lampOn.withAlpha (0.55f), centre, lampOn.withAlpha (0.0f), centre.translated (r * 3.2f, 0.0f), true);
+        juce::ColourGradient glow (lampOn.withAlpha (0.55f), centre, lampOn.withAlpha (0.0f), centre.translated (r * 3.2f, 0.0f),
+                                   true);
         g.setGradientFill (glow);
         g.fillEllipse (juce::Rectangle<float> (r * 6.4f, r * 6.4f).withCentre (centre));
     }
 
     const auto lens = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre);
-    juce::ColourGradient glass (on ? juce::Colour (0xffffe3d6) : juce::Colour (0xff7a2a22), centre.translated (-r * 0.25f, -r * 0.3f),
-                                on ? lampOn.darker (0.25f) : lampOff.darker (0.6f), centre.translated (r, r), true);
+    juce::ColourGradient glass (on ? juce::Colour (0xffffe3d6) : juce::Colour (0xff7a2a22),
+                                centre.translated (-r * 0.25f, -r * 0.3f), on ? lampOn.darker (0.25f) : lampOff.darker (0.6f),
+                                centre.translated (r, r), true);
     glass.addColour (0.35, on ? lampOn.brighter (0.3f) : lampOff);
     g.setGradientFill (glass);
     g.fillEllipse (lens);
@@ -133,7 +136,8 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre, float r, float ang
     juce::Path circle;
     circle.addEllipse (head);
     dropShadow (g, circle, juce::Colours::black.withAlpha (0.6f), 3, { 0, 1 });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd7d9db), head.getTopLeft(), juce::Colour (0xff5d6166), head.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffd7d9db), head.getTopLeft(), juce::Colour (0xff5d6166),
+                                             head.getBottomRight(), false));
     g.fillEllipse (head);
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawEllipse (head, 0.6f);
@@ -172,7 +176,8 @@ void drawKey (juce::Graphics& g, juce::Rectangle<float> area, float corner, bool
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (key);
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.28f), area.getTopLeft(),
-                                                 juce::Colours::white.withAlpha (0.0f), area.getTopLeft().translated (0.0f, 5.0f), false));
+                                                 juce::Colours::white.withAlpha (0.0f), area.getTopLeft().translated (0.0f, 5.0f),
+                                                 false));
         juce::Path rim;
         rim.addRoundedRectangle (area.reduced (0.6f), corner);
         g.strokePath (rim, juce::PathStrokeType (1.2f));
@@ -209,8 +214,8 @@ void drawHalvikMark (juce::Graphics& g, juce::Point<float> centre, float size, j
     g.strokePath (wave, juce::PathStrokeType (size * 0.085f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, juce::Point<float> leftCentre,
-                                       float height, juce::Colour ink, juce::Colour ground)
+juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, juce::Point<float> leftCentre, float height,
+                                       juce::Colour ink, juce::Colour ground)
 {
     drawHalvikMark (g, leftCentre.translated (height * 0.5f, 0.0f), height, ink, ground);
     auto word = textPath ("HALVIK", fonts.bold (height * 0.78f), 0.16f);

@@ -53,8 +53,8 @@ juce::Rectangle<float> placeText (juce::Path& path, juce::Rectangle<float> area,
 // Screen-printed text: the ink, with a faint dark edge below it so it reads on any
 // background. Returns the bounds of the ink.
 juce::Rectangle<float> printText (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                                  juce::Rectangle<float> area, juce::Justification justification,
-                                  juce::Colour ink, float tracking = 0.08f);
+                                  juce::Rectangle<float> area, juce::Justification justification, juce::Colour ink,
+                                  float tracking = 0.08f);
 
 // A soft shadow of `shape`, offset by `offset` and blurred by `radius` pixels.
 void dropShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset);
@@ -79,8 +79,8 @@ void drawKey (juce::Graphics& g, juce::Rectangle<float> area, float corner, bool
 // wave. `size` is the square's side.
 void drawHalvikMark (juce::Graphics& g, juce::Point<float> centre, float size, juce::Colour ink, juce::Colour ground);
 // The mark followed by the word HALVIK; returns the drawn bounds.
-juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, juce::Point<float> leftCentre,
-                                       float height, juce::Colour ink, juce::Colour ground);
+juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, juce::Point<float> leftCentre, float height,
+                                       juce::Colour ink, juce::Colour ground);
 
 // Draws `painter` into a new transparent ARGB image of the given size.
 juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& painter);

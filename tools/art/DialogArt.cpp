@@ -8,8 +8,8 @@ namespace
 {
 using namespace ArtStyle;
 using namespace ArtStyle::colours;
-using juce::Rectangle;
 using juce::Point;
+using juce::Rectangle;
 
 const Rectangle<float> wholeOverlay (0.0f, 0.0f, (float) PanelLayout::width, (float) PanelLayout::height);
 // The short dialog panel: from above the icon to below the buttons.
@@ -32,7 +32,8 @@ void drawDarkPanel (juce::Graphics& g, Rectangle<float> area, float corner)
 
 void drawAbout (juce::Graphics& g, const Fonts& fonts)
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20262b), 0.0f, 0.0f, juce::Colour (0xff0d1012), 0.0f, wholeOverlay.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff20262b), 0.0f, 0.0f, juce::Colour (0xff0d1012), 0.0f,
+                                             wholeOverlay.getBottom(), false));
     g.fillRect (wholeOverlay);
 
     // The ripples of the panel, large and faint behind the text.
@@ -47,8 +48,10 @@ void drawAbout (juce::Graphics& g, const Fonts& fonts)
     g.drawRect (wholeOverlay.reduced (6.0f), 1.0f);
 
     const float logoHeight = 26.0f;
-    const float logoWidth = logoHeight * 1.32f + textPath ("HALVIK", fonts.bold (logoHeight * 0.78f), 0.16f).getBounds().getWidth();
-    drawHalvikLogo (g, fonts, { wholeOverlay.getCentreX() - logoWidth * 0.5f, 32.0f }, logoHeight, print, juce::Colour (0xff1d2328));
+    const float logoWidth =
+        logoHeight * 1.32f + textPath ("HALVIK", fonts.bold (logoHeight * 0.78f), 0.16f).getBounds().getWidth();
+    drawHalvikLogo (g, fonts, { wholeOverlay.getCentreX() - logoWidth * 0.5f, 32.0f }, logoHeight, print,
+                    juce::Colour (0xff1d2328));
     printText (g, "Ambrel HX2710", fonts.script (25.0f), { 0.0f, 56.0f, wholeOverlay.getWidth(), 30.0f },
                juce::Justification::centred, print, 0.0f);
     printText (g, "STEREO REVERB", fonts.caption (9.5f), { 0.0f, 88.0f, wholeOverlay.getWidth(), 11.0f },
@@ -66,10 +69,12 @@ void drawAbout (juce::Graphics& g, const Fonts& fonts)
 
     const auto block = [&] (float y, const char* title, const char* text)
     {
-        printText (g, title, fonts.caption (10.0f), { 0.0f, y, wholeOverlay.getWidth(), 12.0f }, juce::Justification::centred, brass, 0.22f);
+        printText (g, title, fonts.caption (10.0f), { 0.0f, y, wholeOverlay.getWidth(), 12.0f }, juce::Justification::centred,
+                   brass, 0.22f);
         g.setFont (juce::Font (fonts.sans).withHeight (12.5f));
         g.setColour (dialogText);
-        g.drawFittedText (text, Rectangle<int> (30, (int) y + 15, (int) wholeOverlay.getWidth() - 60, 34), juce::Justification::centredTop, 2);
+        g.drawFittedText (text, Rectangle<int> (30, (int) y + 15, (int) wholeOverlay.getWidth() - 60, 34),
+                          juce::Justification::centredTop, 2);
     };
     block (158.0f, "ALGORITHMS", "Room, Hall, Plate, Spring and Shimmer,\nswitched without clicks.");
     block (214.0f, "PROGRAMS", "Twelve programs, each with two settings\nA and B for comparison.");
@@ -80,9 +85,10 @@ void drawAbout (juce::Graphics& g, const Fonts& fonts)
     g.fillRect (40.0f, 392.0f, wholeOverlay.getWidth() - 80.0f, 1.0f);
     g.setFont (juce::Font (fonts.sans).withHeight (11.0f));
     g.setColour (printDim.withAlpha (0.8f));
-    g.drawText (juce::CharPointer_UTF8 ("\xc2\xa9 Halvik. All rights reserved."), Rectangle<float> (0.0f, 400.0f, wholeOverlay.getWidth(), 14.0f),
+    g.drawText (juce::CharPointer_UTF8 ("\xc2\xa9 Halvik. All rights reserved."),
+                Rectangle<float> (0.0f, 400.0f, wholeOverlay.getWidth(), 14.0f), juce::Justification::centred, false);
+    g.drawText ("Click anywhere to close", Rectangle<float> (0.0f, 424.0f, wholeOverlay.getWidth(), 14.0f),
                 juce::Justification::centred, false);
-    g.drawText ("Click anywhere to close", Rectangle<float> (0.0f, 424.0f, wholeOverlay.getWidth(), 14.0f), juce::Justification::centred, false);
 }
 
 void drawBrowserPanel (juce::Graphics& g)
@@ -106,7 +112,8 @@ void drawBrowserPanel (juce::Graphics& g)
 void drawSaveAsTitle (juce::Graphics& g, const Fonts& fonts)
 {
     drawHalvikMark (g, { 30.0f, 26.0f }, 18.0f, brass, dialog);
-    printText (g, "SAVE AS", fonts.caption (17.0f), { 0.0f, 12.0f, wholeOverlay.getWidth(), 28.0f }, juce::Justification::centred, print, 0.22f);
+    printText (g, "SAVE AS", fonts.caption (17.0f), { 0.0f, 12.0f, wholeOverlay.getWidth(), 28.0f }, juce::Justification::centred,
+               print, 0.22f);
 }
 
 void drawDialogPanel (juce::Graphics& g)
@@ -120,7 +127,8 @@ void drawDialogPanel (juce::Graphics& g)
 // Icons sit centred above the message area; the alert draws the overlay at (1, 12).
 Point<float> iconCentre()
 {
-    return { wholeOverlay.getCentreX() - (float) PanelLayout::alertIconOffset.x, 112.0f - (float) PanelLayout::alertIconOffset.y };
+    return { wholeOverlay.getCentreX() - (float) PanelLayout::alertIconOffset.x,
+             112.0f - (float) PanelLayout::alertIconOffset.y };
 }
 
 void drawWarningIcon (juce::Graphics& g)
@@ -130,7 +138,8 @@ void drawWarningIcon (juce::Graphics& g)
     triangle.addTriangle (c.x, c.y - 19.0f, c.x - 22.0f, c.y + 17.0f, c.x + 22.0f, c.y + 17.0f);
     triangle = triangle.createPathWithRoundedCorners (4.0f);
     dropShadow (g, triangle, juce::Colours::black.withAlpha (0.8f), 5, { 0, 2 });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffd54a), c.translated (0.0f, -18.0f), juce::Colour (0xffe8a010), c.translated (0.0f, 17.0f), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffffd54a), c.translated (0.0f, -18.0f), juce::Colour (0xffe8a010),
+                                             c.translated (0.0f, 17.0f), false));
     g.fillPath (triangle);
     g.setColour (juce::Colour (0xff1b1e22));
     g.fillRoundedRectangle (Rectangle<float> (4.6f, 16.0f).withCentre (c.translated (0.0f, 0.0f)), 2.0f);
@@ -143,7 +152,8 @@ void drawErrorIcon (juce::Graphics& g)
     juce::Path circle;
     circle.addEllipse (Rectangle<float> (40.0f, 40.0f).withCentre (c));
     dropShadow (g, circle, juce::Colours::black.withAlpha (0.8f), 5, { 0, 2 });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff0554a), c.translated (-10.0f, -14.0f), juce::Colour (0xffa81e18), c.translated (12.0f, 18.0f), true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff0554a), c.translated (-10.0f, -14.0f), juce::Colour (0xffa81e18),
+                                             c.translated (12.0f, 18.0f), true));
     g.fillPath (circle);
     juce::Path cross;
     cross.addRoundedRectangle (-11.0f, -2.6f, 22.0f, 5.2f, 2.0f);
@@ -157,19 +167,20 @@ juce::Image drawDialogButton (const Fonts& fonts, const juce::String& caption)
 {
     const int w = EditorArt::info (EditorArt::Id::okButton).width;
     const int h = EditorArt::info (EditorArt::Id::okButton).frameHeight();
-    return render (w, 2 * h, [&] (juce::Graphics& g)
-    {
-        for (int f = 0; f < 2; ++f)
-        {
-            const Rectangle<float> frame (0.0f, (float) (f * h), (float) w, (float) h);
-            const auto key = frame.reduced (6.0f, 7.0f);
-            drawKey (g, key, 6.0f, false);
-            g.setColour (brass.withAlpha (f == 0 ? 0.55f : 0.3f));
-            g.drawRoundedRectangle (key.reduced (2.5f), 4.0f, 0.8f);
-            printText (g, caption, fonts.caption (14.0f), key, juce::Justification::centred,
-                       f == 0 ? print : juce::Colour (0xff6c7177), 0.16f);
-        }
-    });
+    return render (w, 2 * h,
+                   [&] (juce::Graphics& g)
+                   {
+                       for (int f = 0; f < 2; ++f)
+                       {
+                           const Rectangle<float> frame (0.0f, (float) (f * h), (float) w, (float) h);
+                           const auto key = frame.reduced (6.0f, 7.0f);
+                           drawKey (g, key, 6.0f, false);
+                           g.setColour (brass.withAlpha (f == 0 ? 0.55f : 0.3f));
+                           g.drawRoundedRectangle (key.reduced (2.5f), 4.0f, 0.8f);
+                           printText (g, caption, fonts.caption (14.0f), key, juce::Justification::centred,
+                                      f == 0 ? print : juce::Colour (0xff6c7177), 0.16f);
+                       }
+                   });
 }
 } // namespace
 

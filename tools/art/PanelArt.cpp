@@ -10,8 +10,8 @@ namespace
 {
 using namespace ArtStyle;
 using namespace ArtStyle::colours;
-using juce::Rectangle;
 using juce::Point;
+using juce::Rectangle;
 
 constexpr float degrees = juce::MathConstants<float>::pi / 180.0f;
 constexpr int headerBottom = 32;
@@ -27,7 +27,8 @@ const char* const typeCaptions[] = { "ROOM", "HALL", "PLATE", "SPRING", "SHIMMER
 
 Rectangle<float> knobBounds (int i)
 {
-    const Rectangle<int> all[] = { PanelLayout::reverbKnob, PanelLayout::toneKnob, PanelLayout::wetLevelKnob, PanelLayout::dryLevelKnob };
+    const Rectangle<int> all[] = { PanelLayout::reverbKnob, PanelLayout::toneKnob, PanelLayout::wetLevelKnob,
+                                   PanelLayout::dryLevelKnob };
     return all[i].toFloat();
 }
 
@@ -42,22 +43,19 @@ Point<float> selectorCentre()
 Rectangle<float> typeCaptionArea (int i)
 {
     const auto selector = PanelLayout::typeSelector;
-    return Rectangle<int> (selector.getX() + HalvikAmbrelKnob::captionX,
-                           selector.getY() + PanelLayout::typeCaptionStep * i,
+    return Rectangle<int> (selector.getX() + HalvikAmbrelKnob::captionX, selector.getY() + PanelLayout::typeCaptionStep * i,
                            HalvikAmbrelKnob::captionWidth, HalvikAmbrelKnob::captionHeight)
         .toFloat();
 }
 
-Point<float> onCircle (Point<float> centre, float radius, float angle)
-{
-    return centre.getPointOnCircumference (radius, angle);
-}
+Point<float> onCircle (Point<float> centre, float radius, float angle) { return centre.getPointOnCircumference (radius, angle); }
 
 //==============================================================================
 void drawEnclosure (juce::Graphics& g)
 {
     const auto all = PanelLayout::wholePanel.toFloat();
-    g.setGradientFill (juce::ColourGradient (enclosureTop, 0.0f, (float) headerBottom, enclosureBottom, 0.0f, all.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (enclosureTop, 0.0f, (float) headerBottom, enclosureBottom, 0.0f, all.getBottom(), false));
     g.fillRect (all);
 
     // A soft light from the upper left across the coat.
@@ -109,7 +107,8 @@ void drawHeader (juce::Graphics& g)
         for (float y = glass.getY() + 1.0f; y < glass.getBottom(); y += 2.0f)
             g.fillRect (glass.getX(), y, glass.getWidth(), 1.0f);
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.22f), glass.getTopLeft(),
-                                                 juce::Colours::white.withAlpha (0.0f), glass.getTopLeft().translated (0.0f, glass.getHeight() * 0.45f), false));
+                                                 juce::Colours::white.withAlpha (0.0f),
+                                                 glass.getTopLeft().translated (0.0f, glass.getHeight() * 0.45f), false));
         g.fillRect (glass.withHeight (glass.getHeight() * 0.45f));
     }
     innerShadow (g, lcd, juce::Colours::black.withAlpha (0.55f), 4, { 0, 1 });
@@ -118,8 +117,10 @@ void drawHeader (juce::Graphics& g)
 void drawChannelRow (juce::Graphics& g, const Fonts& fonts)
 {
     const auto ab = PanelLayout::abSwitch.toFloat();
-    printText (g, "A", fonts.caption (11.0f), { ab.getX() - 13.0f, ab.getY(), 10.0f, ab.getHeight() }, juce::Justification::centred, print);
-    printText (g, "B", fonts.caption (11.0f), { ab.getRight() + 3.0f, ab.getY(), 10.0f, ab.getHeight() }, juce::Justification::centred, print);
+    printText (g, "A", fonts.caption (11.0f), { ab.getX() - 13.0f, ab.getY(), 10.0f, ab.getHeight() },
+               juce::Justification::centred, print);
+    printText (g, "B", fonts.caption (11.0f), { ab.getRight() + 3.0f, ab.getY(), 10.0f, ab.getHeight() },
+               juce::Justification::centred, print);
     printText (g, "CHANNEL", fonts.caption (9.0f), { 14.0f, ab.getY(), ab.getX() - 30.0f, ab.getHeight() },
                juce::Justification::centredRight, printDim, 0.14f);
 
@@ -313,7 +314,8 @@ void drawSelectorKnob (juce::Graphics& g, Point<float> centre, float angle)
     juce::Path washerPath;
     washerPath.addEllipse (washer);
     dropShadow (g, washerPath, juce::Colours::black.withAlpha (0.7f), 5, { 1, 3 });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8f96), washer.getTopLeft(), juce::Colour (0xff25282c), washer.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff8a8f96), washer.getTopLeft(), juce::Colour (0xff25282c),
+                                             washer.getBottomRight(), false));
     g.fillPath (washerPath);
     for (int i = 0; i < 40; ++i)
     {
@@ -339,7 +341,8 @@ void drawSelectorKnob (juce::Graphics& g, Point<float> centre, float angle)
 
     // Domed centre.
     const auto dome = Rectangle<float> (21.0f, 21.0f).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff50545a), dome.getTopLeft(), juce::Colour (0xff0b0c0e), dome.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff50545a), dome.getTopLeft(), juce::Colour (0xff0b0c0e),
+                                             dome.getBottomRight(), false));
     g.fillEllipse (dome);
 
     juce::Path inlay;
@@ -358,7 +361,8 @@ void drawFootswitch (juce::Graphics& g, Rectangle<float> frame, bool on, bool pr
     juce::Path nut;
     for (int i = 0; i < 6; ++i)
     {
-        const auto p = onCircle (centre, 22.0f, juce::MathConstants<float>::pi / 6.0f + (float) i * juce::MathConstants<float>::pi / 3.0f);
+        const auto p =
+            onCircle (centre, 22.0f, juce::MathConstants<float>::pi / 6.0f + (float) i * juce::MathConstants<float>::pi / 3.0f);
         if (i == 0)
             nut.startNewSubPath (p);
         else
@@ -375,7 +379,8 @@ void drawFootswitch (juce::Graphics& g, Rectangle<float> frame, bool on, bool pr
 
     // Threaded bushing ring.
     const auto ring = Rectangle<float> (32.0f, 32.0f).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5c6066), ring.getTopLeft(), juce::Colour (0xffd9dcdf), ring.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5c6066), ring.getTopLeft(), juce::Colour (0xffd9dcdf),
+                                             ring.getBottomRight(), false));
     g.fillEllipse (ring);
 
     // Plunger cap: a chrome dome that sinks when pressed.
@@ -386,8 +391,9 @@ void drawFootswitch (juce::Graphics& g, Rectangle<float> frame, bool on, bool pr
     capPath.addEllipse (cap);
     if (! pressed)
         dropShadow (g, capPath, juce::Colours::black.withAlpha (0.6f), 3, { 0, 2 });
-    juce::ColourGradient chrome (pressed ? juce::Colour (0xffcfd2d5) : juce::Colour (0xfffbfcfd), capCentre.translated (-r * 0.35f, -r * 0.45f),
-                                 juce::Colour (0xff3d4146), capCentre.translated (r * 0.9f, r * 0.9f), true);
+    juce::ColourGradient chrome (pressed ? juce::Colour (0xffcfd2d5) : juce::Colour (0xfffbfcfd),
+                                 capCentre.translated (-r * 0.35f, -r * 0.45f), juce::Colour (0xff3d4146),
+                                 capCentre.translated (r * 0.9f, r * 0.9f), true);
     chrome.addColour (0.55, pressed ? juce::Colour (0xff7d8187) : juce::Colour (0xffa4a8ad));
     g.setGradientFill (chrome);
     g.fillPath (capPath);
@@ -404,11 +410,13 @@ void drawStereoSwitch (juce::Graphics& g, const Fonts& fonts, Rectangle<float> f
 
 void drawAbSwitch (juce::Graphics& g, Rectangle<float> frame, bool atB)
 {
-    const auto lever = Rectangle<float> (17.0f, 15.0f).withCentre ({ atB ? frame.getRight() - 10.0f : frame.getX() + 10.0f, frame.getCentreY() });
+    const auto lever = Rectangle<float> (17.0f, 15.0f)
+                           .withCentre ({ atB ? frame.getRight() - 10.0f : frame.getX() + 10.0f, frame.getCentreY() });
     juce::Path leverPath;
     leverPath.addRoundedRectangle (lever, 3.5f);
     dropShadow (g, leverPath, juce::Colours::black.withAlpha (0.8f), 3, { 0, 2 });
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe9ebed), lever.getTopLeft(), juce::Colour (0xff6a6e74), lever.getBottomLeft(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe9ebed), lever.getTopLeft(), juce::Colour (0xff6a6e74),
+                                             lever.getBottomLeft(), false));
     g.fillPath (leverPath);
     for (int i = -2; i <= 2; ++i)
     {
@@ -457,7 +465,8 @@ void drawStepKey (juce::Graphics& g, Rectangle<float> frame, bool left, bool pre
 {
     const auto key = frame.reduced (2.0f, 2.5f).translated (0.0f, -0.5f);
     drawKey (g, key, 4.0f, pressed);
-    drawArrowHead (g, key.getCentre().translated (0.0f, pressed ? 1.0f : 0.0f), 10.0f, left, pressed ? printDim.withAlpha (0.8f) : print);
+    drawArrowHead (g, key.getCentre().translated (0.0f, pressed ? 1.0f : 0.0f), 10.0f, left,
+                   pressed ? printDim.withAlpha (0.8f) : print);
 }
 
 // A strip of `frames` frames of `frameSize`, each the panel patch at `bounds`
@@ -465,30 +474,25 @@ void drawStepKey (juce::Graphics& g, Rectangle<float> frame, bool left, bool pre
 juce::Image cutStrip (const juce::Image& panel, Rectangle<int> bounds, int frames,
                       const std::function<void (juce::Graphics&, int frame, Rectangle<float> area)>& control)
 {
-    return render (bounds.getWidth(), bounds.getHeight() * frames, [&] (juce::Graphics& g)
-    {
-        for (int f = 0; f < frames; ++f)
-        {
-            const Rectangle<int> area (0, f * bounds.getHeight(), bounds.getWidth(), bounds.getHeight());
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (area);
-            g.drawImageAt (panel, -bounds.getX(), area.getY() - bounds.getY());
-            control (g, f, area.toFloat());
-        }
-    });
+    return render (bounds.getWidth(), bounds.getHeight() * frames,
+                   [&] (juce::Graphics& g)
+                   {
+                       for (int f = 0; f < frames; ++f)
+                       {
+                           const Rectangle<int> area (0, f * bounds.getHeight(), bounds.getWidth(), bounds.getHeight());
+                           juce::Graphics::ScopedSaveState state (g);
+                           g.reduceClipRegion (area);
+                           g.drawImageAt (panel, -bounds.getX(), area.getY() - bounds.getY());
+                           control (g, f, area.toFloat());
+                       }
+                   });
 }
 } // namespace
 
 //==============================================================================
-float knobAngle (int frame)
-{
-    return (-150.0f + 300.0f * (float) frame / 100.0f) * degrees;
-}
+float knobAngle (int frame) { return (-150.0f + 300.0f * (float) frame / 100.0f) * degrees; }
 
-float selectorAngle (int position)
-{
-    return selectorDegrees[(size_t) juce::jlimit (0, 4, position)] * degrees;
-}
+float selectorAngle (int position) { return selectorDegrees[(size_t) juce::jlimit (0, 4, position)] * degrees; }
 
 juce::Image drawPanel (const Fonts& fonts)
 {
@@ -521,35 +525,42 @@ std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts)
     const auto panel = drawPanel (fonts);
     images[Id::background] = panel;
 
-    images[Id::fileButton] = cutStrip (panel, PanelLayout::fileButton, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                       { drawFileKey (g, fonts, a, f == 1); });
-    images[Id::presetPrevious] = cutStrip (panel, PanelLayout::presetPrevious, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                           { drawStepKey (g, a, true, f == 1); });
+    images[Id::fileButton] = cutStrip (panel, PanelLayout::fileButton, 2,
+                                       [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawFileKey (g, fonts, a, f == 1); });
+    images[Id::presetPrevious] =
+        cutStrip (panel, PanelLayout::presetPrevious, 2,
+                  [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStepKey (g, a, true, f == 1); });
     // 30 pixels wide: the editor shows it scaled into its 29-pixel button.
-    images[Id::presetNext] = cutStrip (panel, PanelLayout::presetNext.withWidth (30), 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                       { drawStepKey (g, a, false, f == 1); });
-    images[Id::abSwitch] = cutStrip (panel, PanelLayout::abSwitch, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                     { drawAbSwitch (g, a, f == 1); });
-    images[Id::copyAToB] = cutStrip (panel, PanelLayout::abCopy, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                     { drawCopyKey (g, fonts, a, true, f == 1); });
-    images[Id::copyBToA] = cutStrip (panel, PanelLayout::abCopy, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                     { drawCopyKey (g, fonts, a, false, f == 1); });
-    images[Id::footswitch] = cutStrip (panel, PanelLayout::footswitch, 4, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                       { drawFootswitch (g, a, f >= 2, f % 2 == 1); });
-    images[Id::stereoSwitch] = cutStrip (panel, PanelLayout::stereoSwitch, 2, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                         { drawStereoSwitch (g, fonts, a, f == 1); });
+    images[Id::presetNext] = cutStrip (panel, PanelLayout::presetNext.withWidth (30), 2,
+                                       [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStepKey (g, a, false, f == 1); });
+    images[Id::abSwitch] = cutStrip (panel, PanelLayout::abSwitch, 2,
+                                     [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawAbSwitch (g, a, f == 1); });
+    images[Id::copyAToB] =
+        cutStrip (panel, PanelLayout::abCopy, 2,
+                  [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawCopyKey (g, fonts, a, true, f == 1); });
+    images[Id::copyBToA] =
+        cutStrip (panel, PanelLayout::abCopy, 2,
+                  [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawCopyKey (g, fonts, a, false, f == 1); });
+    images[Id::footswitch] =
+        cutStrip (panel, PanelLayout::footswitch, 4,
+                  [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawFootswitch (g, a, f >= 2, f % 2 == 1); });
+    images[Id::stereoSwitch] =
+        cutStrip (panel, PanelLayout::stereoSwitch, 2,
+                  [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStereoSwitch (g, fonts, a, f == 1); });
 
     const Id knobIds[] = { Id::reverbKnob, Id::toneKnob, Id::wetLevelKnob, Id::dryLevelKnob };
     for (int k = 0; k < 4; ++k)
-        images[knobIds[k]] = cutStrip (panel, knobBounds (k).toNearestInt(), 101, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                       { drawKnob (g, a, knobAngle (f)); });
+        images[knobIds[k]] = cutStrip (panel, knobBounds (k).toNearestInt(), 101,
+                                       [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawKnob (g, a, knobAngle (f)); });
 
     // The selector's strip covers its image area only.
     const auto selector = PanelLayout::typeSelector;
-    const Rectangle<int> imageArea (selector.getX(), selector.getY() + HalvikAmbrelKnob::imageTop,
-                                    HalvikAmbrelKnob::imageWidth, HalvikAmbrelKnob::imageHeight);
-    images[Id::typeSelector] = cutStrip (panel, imageArea, 5, [&] (juce::Graphics& g, int f, Rectangle<float> a)
-                                         { drawSelectorKnob (g, a.getTopLeft() + (selectorCentre() - imageArea.getPosition().toFloat()), selectorAngle (f)); });
+    const Rectangle<int> imageArea (selector.getX(), selector.getY() + HalvikAmbrelKnob::imageTop, HalvikAmbrelKnob::imageWidth,
+                                    HalvikAmbrelKnob::imageHeight);
+    images[Id::typeSelector] = cutStrip (
+        panel, imageArea, 5,
+        [&] (juce::Graphics& g, int f, Rectangle<float> a)
+        { drawSelectorKnob (g, a.getTopLeft() + (selectorCentre() - imageArea.getPosition().toFloat()), selectorAngle (f)); });
     return images;
 }
 } // namespace PanelArt

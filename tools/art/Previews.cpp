@@ -40,7 +40,8 @@ juce::Image assemble (const Images& images, const Settings& s)
 {
     Backdrop panel (images.at (Id::background));
 
-    Halvik2StateKickButton fileButton ("fileButton_"), previous ("presetDecButton_"), next ("presetIncButton_"), copy ("abCopyButton_");
+    Halvik2StateKickButton fileButton ("fileButton_"), previous ("presetDecButton_"), next ("presetIncButton_"),
+        copy ("abCopyButton_");
     Halvik2StateButton ab ("abButton_"), stereo ("stereoOnButton_");
     Halvik4StateButton3PDT bypass ("bypassButton_");
     Halvik2msLog25Knob reverb ("reverbKnob_");
@@ -76,7 +77,8 @@ juce::Image assemble (const Images& images, const Settings& s)
 
     HalvikKnob* knobs[] = { &reverb, &tone, &wet, &dry };
     const Id knobImages[] = { Id::reverbKnob, Id::toneKnob, Id::wetLevelKnob, Id::dryLevelKnob };
-    const juce::Rectangle<int> knobBounds[] = { PanelLayout::reverbKnob, PanelLayout::toneKnob, PanelLayout::wetLevelKnob, PanelLayout::dryLevelKnob };
+    const juce::Rectangle<int> knobBounds[] = { PanelLayout::reverbKnob, PanelLayout::toneKnob, PanelLayout::wetLevelKnob,
+                                                PanelLayout::dryLevelKnob };
     const double values[] = { s.reverb, s.tone, s.wet, s.dry };
     for (int i = 0; i < 4; ++i)
     {
@@ -110,7 +112,8 @@ juce::Image captionAreas (const Images& images)
     juce::Image zoomed (juce::Image::ARGB, region.getWidth() * zoom, region.getHeight() * zoom, true);
     juce::Graphics g (zoomed);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (picture, 0, 0, zoomed.getWidth(), zoomed.getHeight(), region.getX(), region.getY(), region.getWidth(), region.getHeight());
+    g.drawImage (picture, 0, 0, zoomed.getWidth(), zoomed.getHeight(), region.getX(), region.getY(), region.getWidth(),
+                 region.getHeight());
     const auto toZoomed = [&] (juce::Rectangle<int> r)
     {
         // Hit tests include the right and bottom edges: outline one pixel more.
@@ -146,8 +149,7 @@ struct Sheet
     juce::Graphics g;
     int y = 12;
 
-    Sheet (const ArtStyle::Fonts& f, int width, int height)
-        : fonts (f), image (juce::Image::ARGB, width, height, true), g (image)
+    Sheet (const ArtStyle::Fonts& f, int width, int height) : fonts (f), image (juce::Image::ARGB, width, height, true), g (image)
     {
         g.fillAll (sheetColour);
     }
@@ -176,7 +178,8 @@ juce::Image overlay (const Images& images, std::initializer_list<std::pair<Id, j
     for (const auto& [id, bounds] : buttons)
     {
         const auto& strip = images.at (id);
-        g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, 0, strip.getWidth(), strip.getHeight() / 2);
+        g.drawImage (strip, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, 0, strip.getWidth(),
+                     strip.getHeight() / 2);
     }
     if (message.isNotEmpty())
     {
@@ -248,28 +251,38 @@ bool writeAll (const Images& images, const ArtStyle::Fonts& fonts, const juce::F
     strips.add ("", stripRow (images.at (Id::toneKnob), 101, 11));
     strips.add ("", stripRow (images.at (Id::wetLevelKnob), 101, 11));
     strips.add ("", stripRow (images.at (Id::dryLevelKnob), 101, 11));
-    strips.add ("Selector (101 x 545, 5 frames): ROOM, HALL, PLATE, SPRING, SHIMMER", stripRow (images.at (Id::typeSelector), 5, 5));
-    strips.add ("Footswitch (55 x 384, 4 frames): off up, off pressed, on up, on pressed", stripRow (images.at (Id::footswitch), 4, 4));
+    strips.add ("Selector (101 x 545, 5 frames): ROOM, HALL, PLATE, SPRING, SHIMMER",
+                stripRow (images.at (Id::typeSelector), 5, 5));
+    strips.add ("Footswitch (55 x 384, 4 frames): off up, off pressed, on up, on pressed",
+                stripRow (images.at (Id::footswitch), 4, 4));
     strips.add ("Two-frame buttons: FILE, previous, next, A/B switch, copy A to B, copy B to A, STEREO",
                 sideBySide ({ stripRow (images.at (Id::fileButton), 2, 2), stripRow (images.at (Id::presetPrevious), 2, 2),
                               stripRow (images.at (Id::presetNext), 2, 2), stripRow (images.at (Id::abSwitch), 2, 2),
                               stripRow (images.at (Id::copyAToB), 2, 2), stripRow (images.at (Id::copyBToA), 2, 2),
-                              stripRow (images.at (Id::stereoSwitch), 2, 2) }, 24));
+                              stripRow (images.at (Id::stereoSwitch), 2, 2) },
+                            24));
     strips.add ("Dialog buttons (132 x 102, 2 frames): caption bright, caption dark",
                 sideBySide ({ stripRow (images.at (Id::okButton), 2, 2), stripRow (images.at (Id::cancelButton), 2, 2),
-                              stripRow (images.at (Id::saveButton), 2, 2), stripRow (images.at (Id::newFolderButton), 2, 2) }, 24));
+                              stripRow (images.at (Id::saveButton), 2, 2), stripRow (images.at (Id::newFolderButton), 2, 2) },
+                            24));
     ok = writePng (strips.image, folder.getChildFile ("strips.png"), error) && ok;
 
     const auto browser = overlay (images, { { Id::browserPanel, {} }, { Id::saveAsTitle, {} } },
-                                  { { Id::saveButton, PanelLayout::browserSave }, { Id::cancelButton, PanelLayout::browserCancel },
-                                    { Id::newFolderButton, PanelLayout::browserNewFolder } }, fonts);
-    const auto warning = overlay (images, { { Id::dialogPanel, {} }, { Id::warningIcon, PanelLayout::alertIconOffset } },
-                                  { { Id::okButton, PanelLayout::dialogLeftButton }, { Id::cancelButton, PanelLayout::dialogRightButton } }, fonts,
-                                  "Are you sure you want to overwrite this preset?\n\n\"Halls/Big Hall.krvp\"", on);
-    const auto failure = overlay (images, { { Id::dialogPanel, {} }, { Id::errorIcon, PanelLayout::alertIconOffset } },
-                                  { { Id::okButton, PanelLayout::dialogCentreButton } }, fonts,
-                                  "User manual on: \"~/Documents/Halvik/User Manuals/AmbrelHX2710 Manual.pdf\" is not available.", on);
-    ok = writePng (sideBySide ({ aboutWithVersion (images), browser, warning, failure }), folder.getChildFile ("overlays.png"), error) && ok;
+                                  { { Id::saveButton, PanelLayout::browserSave },
+                                    { Id::cancelButton, PanelLayout::browserCancel },
+                                    { Id::newFolderButton, PanelLayout::browserNewFolder } },
+                                  fonts);
+    const auto warning =
+        overlay (images, { { Id::dialogPanel, {} }, { Id::warningIcon, PanelLayout::alertIconOffset } },
+                 { { Id::okButton, PanelLayout::dialogLeftButton }, { Id::cancelButton, PanelLayout::dialogRightButton } }, fonts,
+                 "Are you sure you want to overwrite this preset?\n\n\"Halls/Big Hall.krvp\"", on);
+    const auto failure =
+        overlay (images, { { Id::dialogPanel, {} }, { Id::errorIcon, PanelLayout::alertIconOffset } },
+                 { { Id::okButton, PanelLayout::dialogCentreButton } }, fonts,
+                 "User manual on: \"~/Documents/Halvik/User Manuals/AmbrelHX2710 Manual.pdf\" is not available.", on);
+    ok = writePng (sideBySide ({ aboutWithVersion (images), browser, warning, failure }), folder.getChildFile ("overlays.png"),
+                   error)
+         && ok;
     return ok;
 }
 } // namespace Previews

@@ -10,6 +10,6 @@
 namespace Previews
 {
 // Writes the pictures into `folder`; false when one cannot be written.
-bool writeAll (const std::map<EditorArt::Id, juce::Image>& images, const ArtStyle::Fonts& fonts,
-               const juce::File& folder, juce::String& error);
+bool writeAll (const std::map<EditorArt::Id, juce::Image>& images, const ArtStyle::Fonts& fonts, const juce::File& folder,
+               juce::String& error);
 } // namespace Previews

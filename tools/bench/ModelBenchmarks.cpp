@@ -96,7 +96,8 @@ void BM_Processor (benchmark::State& state)
     const int samples = (int) rate;
     const Signal source (samples);
     AmbrelHX2710AudioProcessor processor;
-    processor.getParameters()[AmbrelHX2710AudioProcessor::reverbTypeIndex]->setValue (Algorithms::typeForIndex ((int) state.range (2)));
+    processor.getParameters()[AmbrelHX2710AudioProcessor::reverbTypeIndex]->setValue (
+        Algorithms::typeForIndex ((int) state.range (2)));
     processor.getParameters()[AmbrelHX2710AudioProcessor::stereoOnIndex]->setValue ((float) state.range (1));
     processor.setRateAndBufferSizeDetails (rate, blockSize);
     processor.prepareToPlay (rate, blockSize);

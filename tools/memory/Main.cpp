@@ -57,7 +57,8 @@ std::unique_ptr<AmbrelHX2710AudioProcessor> makeInstance (juce::Random& random)
     // Every algorithm runs once, so every model's memory is touched.
     for (int a = 0; a < AmbrelHX2710AudioProcessor::numModels; ++a)
     {
-        p->setParameter (AmbrelHX2710AudioProcessor::reverbTypeIndex, (float) a / (float) (AmbrelHX2710AudioProcessor::numModels - 1));
+        p->setParameter (AmbrelHX2710AudioProcessor::reverbTypeIndex,
+                         (float) a / (float) (AmbrelHX2710AudioProcessor::numModels - 1));
         processSeconds (*p, 0.2, random);
     }
     return p;
@@ -117,8 +118,9 @@ int run (int instances, double soakSeconds, long maxGrowthKiB)
     }
     const long end = residentKiB();
     const long growth = end - settled;
-    std::printf ("soak: %d changes over %.0f s of audio, RSS %ld KiB after the first tenth, %ld KiB at the end (peak %ld): growth %ld KiB\n",
-                 block, soakSeconds, settled, end, std::max (peak, end), growth);
+    std::printf (
+        "soak: %d changes over %.0f s of audio, RSS %ld KiB after the first tenth, %ld KiB at the end (peak %ld): growth %ld KiB\n",
+        block, soakSeconds, settled, end, std::max (peak, end), growth);
     if (growth > maxGrowthKiB)
     {
         std::printf ("FAILED: grew by more than %ld KiB\n", maxGrowthKiB);

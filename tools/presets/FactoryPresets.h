@@ -12,9 +12,9 @@ namespace factory_presets
 {
 struct Preset
 {
-    const char* name;    // file name without extension
-    int algorithm;       // model index into Algorithms::table
-    bool stereo;         // stereoOn
+    const char* name; // file name without extension
+    int algorithm;    // model index into Algorithms::table
+    bool stereo;      // stereoOn
     float reverb, tone, wetLevel, dryLevel;
     float targetSeconds; // the RT60 the Reverb value is tuned to
 };

@@ -7,27 +7,23 @@
 
 namespace
 {
-const char* usage =
-    "Usage: ambrel-presets write FOLDER\n"
-    "       ambrel-presets rt60 FOLDER\n"
-    "       ambrel-presets tune\n"
-    "       ambrel-presets measure ALGORITHM REVERB [TONE]\n"
-    "\n"
-    "write    writes the factory bank as FOLDER/<Algorithm>/<Name>.krvp with the\n"
-    "         processor's preset writer, replacing files of the same name\n"
-    "rt60     loads each bank preset from FOLDER as the editor does and prints a\n"
-    "         Markdown table: preset, algorithm, RT60 at 48 kHz (T30)\n"
-    "tune     prints, for each bank preset, the Reverb value whose RT60 meets the\n"
-    "         preset's target (bisection; the other settings as in the table)\n"
-    "measure  prints the RT60 of one setting (ALGORITHM: room, hall, plate, spring,\n"
-    "         shimmer; REVERB and TONE 0..1, TONE 0.5 when left out)\n"
-    "\n"
-    "Exit status: 0 ok, 1 a file could not be written or read, 2 usage error.\n";
+const char* usage = "Usage: ambrel-presets write FOLDER\n"
+                    "       ambrel-presets rt60 FOLDER\n"
+                    "       ambrel-presets tune\n"
+                    "       ambrel-presets measure ALGORITHM REVERB [TONE]\n"
+                    "\n"
+                    "write    writes the factory bank as FOLDER/<Algorithm>/<Name>.krvp with the\n"
+                    "         processor's preset writer, replacing files of the same name\n"
+                    "rt60     loads each bank preset from FOLDER as the editor does and prints a\n"
+                    "         Markdown table: preset, algorithm, RT60 at 48 kHz (T30)\n"
+                    "tune     prints, for each bank preset, the Reverb value whose RT60 meets the\n"
+                    "         preset's target (bisection; the other settings as in the table)\n"
+                    "measure  prints the RT60 of one setting (ALGORITHM: room, hall, plate, spring,\n"
+                    "         shimmer; REVERB and TONE 0..1, TONE 0.5 when left out)\n"
+                    "\n"
+                    "Exit status: 0 ok, 1 a file could not be written or read, 2 usage error.\n";
 
-juce::String formatTime (const std::optional<double>& t)
-{
-    return t ? juce::String (*t, 2) + " s" : juce::String ("n/a");
-}
+juce::String formatTime (const std::optional<double>& t) { return t ? juce::String (*t, 2) + " s" : juce::String ("n/a"); }
 
 int write (const juce::File& folder)
 {
@@ -53,7 +49,8 @@ int rt60 (const juce::File& folder)
             status = 1;
             continue;
         }
-        const auto algorithm = AmbrelHX2710AudioProcessor::modelIndexForType (processor.getCurrentValue (AmbrelHX2710AudioProcessor::reverbTypeIndex));
+        const auto algorithm = AmbrelHX2710AudioProcessor::modelIndexForType (
+            processor.getCurrentValue (AmbrelHX2710AudioProcessor::reverbTypeIndex));
         std::printf ("| %s | %s | %s |\n", preset.name, Algorithms::table[(size_t) algorithm].name,
                      formatTime (factory_presets::measureDecay (processor)).toRawUTF8());
         std::fflush (stdout);
@@ -119,7 +116,4 @@ int run (const juce::StringArray& args)
 }
 } // namespace
 
-int main (int argc, char** argv)
-{
-    return tool_main::run (argc, argv, run);
-}
+int main (int argc, char** argv) { return tool_main::run (argc, argv, run); }

@@ -18,15 +18,9 @@ using SoundFile = std::unique_ptr<SNDFILE, CloseSoundFile>;
 constexpr int framesPerChunk = 16384;
 
 // libsndfile's messages end with a full stop; ours go on after them.
-juce::String reason (SNDFILE* file)
-{
-    return juce::String::fromUTF8 (sf_strerror (file)).trim().trimCharactersAtEnd (".");
-}
+juce::String reason (SNDFILE* file) { return juce::String::fromUTF8 (sf_strerror (file)).trim().trimCharactersAtEnd ("."); }
 
-juce::String sizeText (juce::int64 bytes)
-{
-    return juce::String (bytes) + (bytes == 1 ? " byte" : " bytes");
-}
+juce::String sizeText (juce::int64 bytes) { return juce::String (bytes) + (bytes == 1 ? " byte" : " bytes"); }
 
 // Integer samples are made as the renderer has always made them: the float clipped to
 // +-1, scaled by 2^31 - 1 and rounded to nearest (ties to even); libsndfile keeps the
@@ -48,7 +42,7 @@ int sndfileFormat (const OutputPlan& plan)
     int major = SF_FORMAT_WAV;
     switch (plan.container)
     {
-        case Container::wav:  major = SF_FORMAT_WAV; break;
+        case Container::wav: major = SF_FORMAT_WAV; break;
         case Container::rf64: major = SF_FORMAT_RF64; break;
         case Container::aiff: major = SF_FORMAT_AIFF; break;
         case Container::flac: major = SF_FORMAT_FLAC; break;
@@ -147,8 +141,7 @@ OutputPlan planOutput (const juce::File& file, std::optional<int> bits)
         plan.container = Container::flac;
     else
     {
-        plan.error = "cannot tell the output format from the name " + file.getFileName()
-                     + ": end it in .wav, .aiff or .flac";
+        plan.error = "cannot tell the output format from the name " + file.getFileName() + ": end it in .wav, .aiff or .flac";
         return plan;
     }
 
@@ -163,10 +156,7 @@ OutputPlan planOutput (const juce::File& file, std::optional<int> bits)
     return plan;
 }
 
-juce::int64 sampleDataBytes (juce::int64 frames, int channels, int bits)
-{
-    return frames * channels * (bits / 8);
-}
+juce::int64 sampleDataBytes (juce::int64 frames, int channels, int bits) { return frames * channels * (bits / 8); }
 
 juce::String fitContainer (OutputPlan& plan, juce::int64 frames, int channels)
 {
@@ -219,7 +209,8 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
                         ints[at] = toInt32 (source[i]);
                 }
             }
-            const auto written = isFloat ? sf_writef_float (sound.get(), floats.data(), n) : sf_writef_int (sound.get(), ints.data(), n);
+            const auto written =
+                isFloat ? sf_writef_float (sound.get(), floats.data(), n) : sf_writef_int (sound.get(), ints.data(), n);
             if (written != n)
                 return "cannot write " + name + ": " + reason (sound.get());
         }

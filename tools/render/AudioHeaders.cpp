@@ -53,7 +53,8 @@ std::optional<DataChunk> riffData (juce::InputStream& stream, juce::int64 total,
             juce::uint64 declared = chunkBytes;
             if (chunkBytes == unknownLength32)
             {
-                if (! isRf64 || ! ds64DataBytes || *ds64DataBytes == 0 || *ds64DataBytes > (juce::uint64) std::numeric_limits<juce::int64>::max())
+                if (! isRf64 || ! ds64DataBytes || *ds64DataBytes == 0
+                    || *ds64DataBytes > (juce::uint64) std::numeric_limits<juce::int64>::max())
                     return std::nullopt;
                 declared = *ds64DataBytes;
             }
@@ -83,9 +84,12 @@ std::optional<DataChunk> aiffData (juce::InputStream& stream, juce::int64 total)
     return std::nullopt;
 }
 
-const juce::uint8 w64RiffGuid[16] = { 0x72, 0x69, 0x66, 0x66, 0x2E, 0x91, 0xCF, 0x11, 0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00 };
-const juce::uint8 w64WaveGuid[16] = { 0x77, 0x61, 0x76, 0x65, 0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A };
-const juce::uint8 w64DataGuid[16] = { 0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11, 0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A };
+const juce::uint8 w64RiffGuid[16] = { 0x72, 0x69, 0x66, 0x66, 0x2E, 0x91, 0xCF, 0x11,
+                                      0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00 };
+const juce::uint8 w64WaveGuid[16] = { 0x77, 0x61, 0x76, 0x65, 0xF3, 0xAC, 0xD3, 0x11,
+                                      0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A };
+const juce::uint8 w64DataGuid[16] = { 0x64, 0x61, 0x74, 0x61, 0xF3, 0xAC, 0xD3, 0x11,
+                                      0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A };
 
 // Sony Wave64: 24-byte chunk headers (16-byte GUID, 64-bit size that counts the
 // header), chunks aligned to 8 bytes.
@@ -135,16 +139,19 @@ std::optional<DataChunk> findDataChunk (juce::InputStream& stream)
 
     if (is (head + 8, "WAVE"))
     {
-        if (is (head, "RIFF")) return riffData (stream, total, false, false);
-        if (is (head, "RIFX")) return riffData (stream, total, true, false);
-        if (is (head, "RF64") || is (head, "BW64")) return riffData (stream, total, false, true);
+        if (is (head, "RIFF"))
+            return riffData (stream, total, false, false);
+        if (is (head, "RIFX"))
+            return riffData (stream, total, true, false);
+        if (is (head, "RF64") || is (head, "BW64"))
+            return riffData (stream, total, false, true);
     }
     if (is (head, "FORM") && (is (head + 8, "AIFF") || is (head + 8, "AIFC")))
         return aiffData (stream, total);
     if (is (head, "caff"))
         return cafData (stream, total);
-    if (std::memcmp (head, w64RiffGuid, 12) == 0 && readAt (stream, 0, head, 40)
-        && std::memcmp (head, w64RiffGuid, 16) == 0 && std::memcmp (head + 24, w64WaveGuid, 16) == 0)
+    if (std::memcmp (head, w64RiffGuid, 12) == 0 && readAt (stream, 0, head, 40) && std::memcmp (head, w64RiffGuid, 16) == 0
+        && std::memcmp (head + 24, w64WaveGuid, 16) == 0)
         return wave64Data (stream, total);
     return std::nullopt;
 }

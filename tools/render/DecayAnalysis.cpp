@@ -176,8 +176,8 @@ Spectrogram spectrogram (const juce::AudioBuffer<float>& audio, int start, doubl
     {
         std::vector<float> levels ((size_t) bins);
         for (int b = 0; b < bins; ++b)
-            levels[(size_t) b] = loudest > 0.0 ? (float) std::max (-200.0, 10.0 * std::log10 (power[(size_t) b] / loudest + 1e-30))
-                                               : -200.0f;
+            levels[(size_t) b] =
+                loudest > 0.0 ? (float) std::max (-200.0, 10.0 * std::log10 (power[(size_t) b] / loudest + 1e-30)) : -200.0f;
         result.levelsDb.push_back (std::move (levels));
     }
     return result;

@@ -42,8 +42,8 @@ struct DecayCurve
 struct Decay
 {
     double sampleRate = 0.0;
-    double seconds = 0.0;         // length of the analysed tail
-    DecayCurve broadband;         // all frequencies, as signal_stats::reverberationTime
+    double seconds = 0.0;          // length of the analysed tail
+    DecayCurve broadband;          // all frequencies, as signal_stats::reverberationTime
     std::vector<DecayCurve> bands; // one per octaveCentres entry, in that order
 };
 

@@ -47,7 +47,8 @@ juce::Colour heatColour (double fraction)
     static constexpr std::array<juce::uint32, 6> stops { 0xff000004, 0xff420a68, 0xff932667, 0xffdd513a, 0xfffca50a, 0xfffcffa4 };
     const double position = juce::jlimit (0.0, 1.0, fraction) * (double) (stops.size() - 1);
     const int below = std::min ((int) position, (int) stops.size() - 2);
-    return juce::Colour (stops[(size_t) below]).interpolatedWith (juce::Colour (stops[(size_t) below + 1]), (float) (position - below));
+    return juce::Colour (stops[(size_t) below])
+        .interpolatedWith (juce::Colour (stops[(size_t) below + 1]), (float) (position - below));
 }
 
 // Axis step giving at most ten intervals over `range`.
@@ -73,10 +74,7 @@ juce::String entryName (int entry)
     return hz >= 1000.0 ? juce::String ((int) (hz / 1000.0)) + " kHz" : juce::String ((int) hz) + " Hz";
 }
 
-juce::String rt60Text (const std::optional<double>& rt60)
-{
-    return rt60 ? juce::String (*rt60, 2) + " s" : juce::String ("n/a");
-}
+juce::String rt60Text (const std::optional<double>& rt60) { return rt60 ? juce::String (*rt60, 2) + " s" : juce::String ("n/a"); }
 
 // The curve of legend entry `entry`; all frequencies for a band the decay lacks.
 const decay_analysis::DecayCurve& curveFor (const decay_analysis::Decay& decay, int entry)
@@ -134,7 +132,8 @@ void drawDecayPanel (juce::Graphics& g, const Layout& layout, const decay_analys
         g.drawVerticalLine ((int) std::round (layout.xForTime (k * step)), (float) area.getY(), (float) area.getBottom());
     g.setColour (ink);
     g.setFont (fonts.plain (16.0f));
-    drawRotatedText (g, "Level (dB)", { (float) area.getX() - 70.0f, (float) area.getCentreY() }, (float) area.getHeight(), 20.0f);
+    drawRotatedText (g, "Level (dB)", { (float) area.getX() - 70.0f, (float) area.getCentreY() }, (float) area.getHeight(),
+                     20.0f);
 
     // The curves: all frequencies first (dashed), the bands over it.
     {
@@ -150,7 +149,8 @@ void drawDecayPanel (juce::Graphics& g, const Layout& layout, const decay_analys
             {
                 const double t = layout.seconds * (double) x / (double) area.getWidth();
                 const double level = curve.levelAt (t);
-                const juce::Point<float> point ((float) area.getX() + (float) x, layout.yForLevel (std::max (level, bottomDb - 10.0)));
+                const juce::Point<float> point ((float) area.getX() + (float) x,
+                                                layout.yForLevel (std::max (level, bottomDb - 10.0)));
                 if (x == 0)
                     path.startNewSubPath (point);
                 else
@@ -186,7 +186,8 @@ void drawDecayPanel (juce::Graphics& g, const Layout& layout, const decay_analys
         g.setColour (curveColour (entry));
         g.fillRect (swatch);
         g.setColour (ink);
-        const auto row = juce::Rectangle<int> (swatch.getRight() + 10, swatch.getCentreY() - 10, legend.getRight() - swatch.getRight() - 10, 20);
+        const auto row = juce::Rectangle<int> (swatch.getRight() + 10, swatch.getCentreY() - 10,
+                                               legend.getRight() - swatch.getRight() - 10, 20);
         g.drawText (entryName (entry), row, juce::Justification::centredLeft, false);
         g.drawText (rt60Text (curveFor (decay, entry).rt60), row.withTrimmedRight (8), juce::Justification::centredRight, false);
     }
@@ -246,7 +247,8 @@ void drawSpectrogramPanel (juce::Graphics& g, juce::Image& image, const Layout& 
                     juce::Justification::centredRight, false);
     }
     g.setFont (fonts.plain (16.0f));
-    drawRotatedText (g, "Frequency (Hz)", { (float) area.getX() - 70.0f, (float) area.getCentreY() }, (float) area.getHeight(), 20.0f);
+    drawRotatedText (g, "Frequency (Hz)", { (float) area.getX() - 70.0f, (float) area.getCentreY() }, (float) area.getHeight(),
+                     20.0f);
     drawTimeAxis (g, layout, area, fonts);
 
     // Colour scale.
@@ -269,7 +271,8 @@ void drawSpectrogramPanel (juce::Graphics& g, juce::Image& image, const Layout& 
                     juce::Justification::centredLeft, false);
     }
     g.setFont (fonts.plain (15.0f));
-    g.drawText ("dB re loudest", juce::Rectangle<int> (bar.getX() - 10, bar.getY() - 26, 140, 20), juce::Justification::centredLeft, false);
+    g.drawText ("dB re loudest", juce::Rectangle<int> (bar.getX() - 10, bar.getY() - 26, 140, 20),
+                juce::Justification::centredLeft, false);
 }
 } // namespace
 
@@ -311,7 +314,7 @@ juce::Colour curveColour (int entry)
 {
     static constexpr std::array<juce::uint32, numEntries> colours {
         0xff1f77b4, 0xffff7f0e, 0xff2ca02c, 0xffd62728, 0xff9467bd, 0xff8c564b, 0xffe377c2, // 125 Hz .. 8 kHz
-        0xff303030 // all frequencies
+        0xff303030                                                                          // all frequencies
     };
     return juce::Colour (colours[(size_t) juce::jlimit (0, numEntries - 1, entry)]);
 }
@@ -338,7 +341,8 @@ juce::String fontProblem()
     return fonts.load();
 }
 
-Plot draw (const juce::AudioBuffer<float>& audio, int tailStart, double sampleRate, const juce::String& title, int width, int height)
+Plot draw (const juce::AudioBuffer<float>& audio, int tailStart, double sampleRate, const juce::String& title, int width,
+           int height)
 {
     Plot plot;
     Fonts fonts;
@@ -367,7 +371,8 @@ Plot draw (const juce::AudioBuffer<float>& audio, int tailStart, double sampleRa
     g.fillAll (background);
     g.setColour (ink);
     g.setFont (fonts.heavy (22.0f));
-    g.drawText (title, juce::Rectangle<int> (leftMargin, 12, width - leftMargin - 20, 30), juce::Justification::centredLeft, true);
+    g.drawText (title, juce::Rectangle<int> (leftMargin, 12, width - leftMargin - 20, 30), juce::Justification::centredLeft,
+                true);
 
     drawDecayPanel (g, layout, plot.decay, fonts);
     drawSpectrogramPanel (g, plot.image, layout, audio, tailStart, sampleRate, fonts);

@@ -14,9 +14,9 @@ inline constexpr int defaultWidth = 1200, defaultHeight = 800;
 inline constexpr int minimumWidth = 800, minimumHeight = 500;
 
 // Ranges of the two panels.
-inline constexpr double topDb = 0.0, bottomDb = -80.0;         // decay panel
-inline constexpr double lowestHz = 50.0, highestHz = 20000.0;  // spectrogram, capped at the Nyquist frequency
-inline constexpr double spectrumFloorDb = -90.0;               // colour scale: -90 .. 0 dB re the loudest bin
+inline constexpr double topDb = 0.0, bottomDb = -80.0;        // decay panel
+inline constexpr double lowestHz = 50.0, highestHz = 20000.0; // spectrogram, capped at the Nyquist frequency
+inline constexpr double spectrumFloorDb = -90.0;              // colour scale: -90 .. 0 dB re the loudest bin
 
 // Pixel geometry of a plot of a given size and time range.
 struct Layout
@@ -24,15 +24,15 @@ struct Layout
     Layout (int width, int height, double seconds, double nyquistHz);
 
     int width, height;
-    double seconds;                      // both panels show 0 .. seconds of the tail
-    double topHz;                        // upper end of the frequency axis
-    juce::Rectangle<int> decayArea;      // inside the decay panel's axes
-    juce::Rectangle<int> spectrumArea;   // inside the spectrogram's axes
-    juce::Rectangle<int> legendArea;     // right of the decay panel
-    juce::Rectangle<int> colourBar;      // right of the spectrogram
+    double seconds;                    // both panels show 0 .. seconds of the tail
+    double topHz;                      // upper end of the frequency axis
+    juce::Rectangle<int> decayArea;    // inside the decay panel's axes
+    juce::Rectangle<int> spectrumArea; // inside the spectrogram's axes
+    juce::Rectangle<int> legendArea;   // right of the decay panel
+    juce::Rectangle<int> colourBar;    // right of the spectrogram
 
     float xForTime (double secondsFromStart) const;
-    float yForLevel (double db) const;   // decay panel
+    float yForLevel (double db) const; // decay panel
     float yForFrequency (double hz) const;
     // The coloured patch of legend entry `entry`: 0 .. 6 the octave bands, 7 all frequencies.
     juce::Rectangle<int> legendSwatch (int entry) const;
@@ -43,8 +43,8 @@ juce::Colour curveColour (int entry);
 
 struct Plot
 {
-    juce::Image image;            // RGB, no alpha; invalid when `error` is set
-    decay_analysis::Decay decay;  // the curves drawn and their RT60
+    juce::Image image;           // RGB, no alpha; invalid when `error` is set
+    decay_analysis::Decay decay; // the curves drawn and their RT60
     std::optional<Layout> layout;
     juce::String error;
 };

@@ -98,8 +98,7 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
                                        + " bytes (1 MiB)");
     switch (processor.loadPresetFile (file))
     {
-        case AmbrelHX2710AudioProcessor::patchLoaded:
-            break;
+        case AmbrelHX2710AudioProcessor::patchLoaded: break;
         case AmbrelHX2710AudioProcessor::patchNewerVersion:
             std::fprintf (stderr, "ambrel-render: warning: %s\n",
                           PluginIdentity::newerPresetMessage (file.getFullPathName()).toRawUTF8());
@@ -108,8 +107,7 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
             return fail (exitWrongProduct, file.getFullPathName() + " is a preset of another product");
         case AmbrelHX2710AudioProcessor::presetFileUnreadable:
             return fail (exitBadInput, "cannot read preset " + file.getFullPathName());
-        default:
-            return fail (exitBadInput, file.getFullPathName() + " is not a valid preset file");
+        default: return fail (exitBadInput, file.getFullPathName() + " is not a valid preset file");
     }
 
     for (const auto& [index, value] : o.overridesAfterPreset)
@@ -119,8 +117,8 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
 
 // The --at changes at a render's rate; refuses a change that would fall on or past
 // the render's last sample.
-std::optional<std::vector<offline::ParameterChange>> changesForRender (const RenderOptions& o, double rate, juce::int64 totalSamples,
-                                                                       juce::String& problem)
+std::optional<std::vector<offline::ParameterChange>> changesForRender (const RenderOptions& o, double rate,
+                                                                       juce::int64 totalSamples, juce::String& problem)
 {
     std::vector<offline::ParameterChange> changes;
     for (const auto& change : o.timedChanges)
@@ -151,9 +149,13 @@ juce::String plotTitle (const AmbrelHX2710AudioProcessor& processor, const juce:
     using P = AmbrelHX2710AudioProcessor;
     const auto value = [&processor] (const char* label, int index)
     { return juce::String (label) + " " + juce::String (processor.getCurrentValue (index), 2); };
-    const int model = juce::jlimit (0, Algorithms::count - 1, P::modelIndexForType (processor.getCurrentValue (P::reverbTypeIndex)));
-    juce::StringArray parts { Algorithms::table[(size_t) model].name, value ("Reverb", P::reverbIndex), value ("Tone", P::toneIndex),
-                              value ("Wet", P::wetLevelIndex), value ("Dry", P::dryLevelIndex),
+    const int model =
+        juce::jlimit (0, Algorithms::count - 1, P::modelIndexForType (processor.getCurrentValue (P::reverbTypeIndex)));
+    juce::StringArray parts { Algorithms::table[(size_t) model].name,
+                              value ("Reverb", P::reverbIndex),
+                              value ("Tone", P::toneIndex),
+                              value ("Wet", P::wetLevelIndex),
+                              value ("Dry", P::dryLevelIndex),
                               juce::String ("Stereo ") + (processor.getCurrentValue (P::stereoOnIndex) > 0.0f ? "on" : "off") };
     if (processor.getCurrentValue (P::onBypassIndex) == 0.0f)
         parts.add ("effect off");
@@ -196,7 +198,8 @@ int renderDemo (const RenderOptions& o)
         const auto error = audio_files::write (file, out, demo_clip::sampleRate, plan);
         if (error.isNotEmpty())
             return fail (exitRenderFailed, error);
-        std::printf ("%s: %s\n", file.getFullPathName().toRawUTF8(), summary (out, clip.getNumSamples(), demo_clip::sampleRate).toRawUTF8());
+        std::printf ("%s: %s\n", file.getFullPathName().toRawUTF8(),
+                     summary (out, clip.getNumSamples(), demo_clip::sampleRate).toRawUTF8());
     }
     return exitOk;
 }
@@ -249,7 +252,8 @@ int run (const juce::StringArray& args)
     if (plots)
     {
         if (inputFile != juce::File() && audio_files::sameFile (plotFile, inputFile))
-            return fail (exitUsage, "--plot " + plotFile.getFullPathName() + " is the input file; the renderer never overwrites its input");
+            return fail (exitUsage,
+                         "--plot " + plotFile.getFullPathName() + " is the input file; the renderer never overwrites its input");
         if (plotFile.isDirectory())
             return fail (exitRenderFailed, "cannot write plot " + plotFile.getFullPathName() + ": it is a folder");
         if (! plotFile.getParentDirectory().isDirectory())
@@ -266,8 +270,8 @@ int run (const juce::StringArray& args)
         const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
         presetFile = PresetPaths::resolveSaveTarget (*o.savePresetName, presetFolder);
         if (presetFile == juce::File())
-            return fail (exitUsage, "cannot save preset '" + *o.savePresetName + "': that name in " + presetFolder.getFullPathName()
-                                        + " is a folder or leads outside it");
+            return fail (exitUsage, "cannot save preset '" + *o.savePresetName + "': that name in "
+                                        + presetFolder.getFullPathName() + " is a folder or leads outside it");
         if ((presetFile.exists() || presetFile.isSymbolicLink()) && ! o.force)
             return fail (exitUsage, "preset " + presetFile.getFullPathName() + " exists; add --force to replace it");
     }
@@ -299,7 +303,8 @@ int run (const juce::StringArray& args)
         if (writesAudio)
         {
             const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
-            if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels); error.isNotEmpty())
+            if (const auto error = audio_files::fitContainer (plan, (juce::int64) input.getNumSamples() + tail, outChannels);
+                error.isNotEmpty())
                 return fail (exitUsage, error);
         }
         juce::String problem;
@@ -349,7 +354,8 @@ int run (const juce::StringArray& args)
                 return fail (exitRenderFailed, "cannot draw plot " + plotFile.getFullPathName() + ": " + plot.error);
             if (const auto error = decay_plot::writePng (plot.image, plotFile); error.isNotEmpty())
                 return fail (exitRenderFailed, error);
-            std::printf ("%s: RT60 %s\n", plotFile.getFullPathName().toRawUTF8(), decay_plot::rt60Summary (plot.decay).toRawUTF8());
+            std::printf ("%s: RT60 %s\n", plotFile.getFullPathName().toRawUTF8(),
+                         decay_plot::rt60Summary (plot.decay).toRawUTF8());
         }
     }
 
@@ -362,8 +368,9 @@ int run (const juce::StringArray& args)
                 std::printf ("saved preset %s\n", presetFile.getFullPathName().toRawUTF8());
                 break;
             case AmbrelHX2710AudioProcessor::PresetSaveResult::refused:
-                return fail (exitUsage, "presets are saved inside " + AmbrelHX2710AudioProcessor::getPresetFolder().getFullPathName()
-                                            + "; '" + *o.savePresetName + "' is not a file there");
+                return fail (exitUsage, "presets are saved inside "
+                                            + AmbrelHX2710AudioProcessor::getPresetFolder().getFullPathName() + "; '"
+                                            + *o.savePresetName + "' is not a file there");
             case AmbrelHX2710AudioProcessor::PresetSaveResult::writeFailed:
                 return fail (exitRenderFailed, "cannot write preset " + presetFile.getFullPathName());
         }
@@ -372,7 +379,4 @@ int run (const juce::StringArray& args)
 }
 } // namespace
 
-int main (int argc, char** argv)
-{
-    return tool_main::run (argc, argv, run);
-}
+int main (int argc, char** argv) { return tool_main::run (argc, argv, run); }

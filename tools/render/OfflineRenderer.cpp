@@ -9,8 +9,7 @@ void setHostParameter (AmbrelHX2710AudioProcessor& processor, int index, float v
         parameter->setValue (value);
 }
 
-juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor,
-                                 const juce::AudioBuffer<float>& input,
+juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                  const RenderRequest& request)
 {
     const int inChannels = juce::jlimit (1, 2, input.getNumChannels());

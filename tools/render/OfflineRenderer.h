@@ -24,8 +24,8 @@ struct RenderRequest
 {
     double sampleRate = 48000.0;
     int blockSize = 512;
-    bool monoOut = false;      // (1,1) instead of (1,2) for mono input
-    int tailSamples = 0;       // silence appended after the input
+    bool monoOut = false;                  // (1,1) instead of (1,2) for mono input
+    int tailSamples = 0;                   // silence appended after the input
     std::function<void (double)> progress; // 0..1, may be empty
     // Set during the render as a host's automation: the block is split at each change
     // so that it is in force from its sample on. Changes at one sample are applied in
@@ -35,7 +35,6 @@ struct RenderRequest
 
 // Renders `input` (one or two channels). Output has two channels, or one with
 // monoOut. The processor is prepared here and released at the end.
-juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor,
-                                 const juce::AudioBuffer<float>& input,
+juce::AudioBuffer<float> render (AmbrelHX2710AudioProcessor& processor, const juce::AudioBuffer<float>& input,
                                  const RenderRequest& request);
 } // namespace offline

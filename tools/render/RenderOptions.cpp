@@ -18,17 +18,15 @@ bool parseNumber (const juce::String& text, double& out)
     return std::isfinite (out);
 }
 
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
-}
+bool isControlCharacter (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
 
 // The name as it may be shown on a terminal: control characters as \xNN.
 juce::String printable (const juce::String& name)
 {
     juce::String shown;
     for (const auto c : name)
-        shown += isControlCharacter (c) ? "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2) : juce::String::charToString (c);
+        shown += isControlCharacter (c) ? "\\x" + juce::String::toHexString ((int) c).paddedLeft ('0', 2)
+                                        : juce::String::charToString (c);
     return shown;
 }
 
@@ -38,10 +36,10 @@ constexpr size_t maxFileNameBytes = 255;
 // The names --at takes: the seven parameter ids and the renderer's own option names.
 enum class ValueKind
 {
-    unit,      // 0..1
-    onOff,     // on, off or 0..1
-    type,      // 0..1 or an algorithm name
-    algorithm  // an algorithm name
+    unit,     // 0..1
+    onOff,    // on, off or 0..1
+    type,     // 0..1 or an algorithm name
+    algorithm // an algorithm name
 };
 
 struct TimedName
@@ -56,13 +54,14 @@ using P = AmbrelHX2710AudioProcessor;
 // The parameter ids, in index order, then the option names that stand for them.
 const std::vector<TimedName>& timedNames()
 {
-    static const auto names = [] {
+    static const auto names = []
+    {
         std::vector<TimedName> list;
         for (int i = 0; i < ParameterTable::count; ++i)
         {
             const auto kind = ParameterTable::kindOf (i);
             list.push_back ({ ParameterTable::entries[(size_t) i].id, i,
-                              kind == ParameterTable::Kind::toggle ? ValueKind::onOff
+                              kind == ParameterTable::Kind::toggle      ? ValueKind::onOff
                               : kind == ParameterTable::Kind::algorithm ? ValueKind::type
                                                                         : ValueKind::unit });
         }
@@ -138,7 +137,8 @@ juce::String parseTimedChanges (double seconds, const juce::String& timeText, co
 
 juce::String presetNameProblem (const juce::String& name)
 {
-    const auto refuse = [&name] (const juce::String& reason) { return "cannot save preset '" + printable (name) + "': " + reason; };
+    const auto refuse = [&name] (const juce::String& reason)
+    { return "cannot save preset '" + printable (name) + "': " + reason; };
     if (name.isEmpty())
         return refuse ("the name is empty");
     for (const auto c : name)
@@ -153,7 +153,8 @@ juce::String presetNameProblem (const juce::String& name)
         return refuse ("a preset name cannot begin or end with white space");
     const auto fileName = name.endsWith (PatchDocument::presetFileExtension) ? name : name + PatchDocument::presetFileExtension;
     if (fileName.getNumBytesAsUTF8() > maxFileNameBytes)
-        return refuse ("the name is too long: a preset file name has at most " + juce::String ((int) maxFileNameBytes) + " bytes");
+        return refuse ("the name is too long: a preset file name has at most " + juce::String ((int) maxFileNameBytes)
+                       + " bytes");
     return {};
 }
 
@@ -165,10 +166,7 @@ std::optional<float> reverbTypeForAlgorithm (const juce::String& name)
     return std::nullopt;
 }
 
-juce::int64 timedChangeSample (double seconds, double sampleRate)
-{
-    return (juce::int64) std::llround (seconds * sampleRate);
-}
+juce::int64 timedChangeSample (double seconds, double sampleRate) { return (juce::int64) std::llround (seconds * sampleRate); }
 
 juce::String renderUsage()
 {
@@ -269,10 +267,28 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             o.help = true;
             continue;
         }
-        if (arg == "--off") { o.effectOff = true; if (presetSeen) o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::onBypassIndex, 0.0f }); continue; }
-        if (arg == "--mono-out") { o.monoOut = true; continue; }
-        if (arg == "--print-state") { o.printState = true; continue; }
-        if (arg == "--force") { o.force = true; continue; }
+        if (arg == "--off")
+        {
+            o.effectOff = true;
+            if (presetSeen)
+                o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::onBypassIndex, 0.0f });
+            continue;
+        }
+        if (arg == "--mono-out")
+        {
+            o.monoOut = true;
+            continue;
+        }
+        if (arg == "--print-state")
+        {
+            o.printState = true;
+            continue;
+        }
+        if (arg == "--force")
+        {
+            o.force = true;
+            continue;
+        }
 
         if (! arg.startsWith ("--"))
         {
@@ -304,10 +320,26 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             if (presetSeen)
                 o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::reverbTypeIndex, *o.reverbType });
         }
-        else if (arg == "--reverb") { if (! unitValue (AmbrelHX2710AudioProcessor::reverbIndex, o.reverb)) return fail ("--reverb needs a value from 0 to 1"); }
-        else if (arg == "--tone") { if (! unitValue (AmbrelHX2710AudioProcessor::toneIndex, o.tone)) return fail ("--tone needs a value from 0 to 1"); }
-        else if (arg == "--wet") { if (! unitValue (AmbrelHX2710AudioProcessor::wetLevelIndex, o.wetLevel)) return fail ("--wet needs a value from 0 to 1"); }
-        else if (arg == "--dry") { if (! unitValue (AmbrelHX2710AudioProcessor::dryLevelIndex, o.dryLevel)) return fail ("--dry needs a value from 0 to 1"); }
+        else if (arg == "--reverb")
+        {
+            if (! unitValue (AmbrelHX2710AudioProcessor::reverbIndex, o.reverb))
+                return fail ("--reverb needs a value from 0 to 1");
+        }
+        else if (arg == "--tone")
+        {
+            if (! unitValue (AmbrelHX2710AudioProcessor::toneIndex, o.tone))
+                return fail ("--tone needs a value from 0 to 1");
+        }
+        else if (arg == "--wet")
+        {
+            if (! unitValue (AmbrelHX2710AudioProcessor::wetLevelIndex, o.wetLevel))
+                return fail ("--wet needs a value from 0 to 1");
+        }
+        else if (arg == "--dry")
+        {
+            if (! unitValue (AmbrelHX2710AudioProcessor::dryLevelIndex, o.dryLevel))
+                return fail ("--dry needs a value from 0 to 1");
+        }
         else if (arg == "--stereo")
         {
             if (value != "on" && value != "off")
@@ -356,7 +388,8 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             if (const auto problem = parseTimedChanges (number, value, args[++i], o.timedChanges); problem.isNotEmpty())
                 return fail (problem);
         }
-        else if (arg == "--demo") o.demoFolder = value;
+        else if (arg == "--demo")
+            o.demoFolder = value;
         else if (arg == "--plot")
         {
             if (! value.endsWithIgnoreCase (".png"))
@@ -370,7 +403,8 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             o.presetPath = value;
             presetSeen = true;
         }
-        else if (arg == "--save-preset") o.savePresetName = value;
+        else if (arg == "--save-preset")
+            o.savePresetName = value;
         else
             return fail ("unknown option " + arg);
     }

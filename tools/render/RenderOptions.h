@@ -44,7 +44,7 @@ struct RenderOptions
     // Preset handling, applied in command-line order relative to the value options.
     juce::String presetPath;
     std::optional<juce::String> savePresetName; // checked with presetNameProblem
-    bool force = false; // --save-preset may replace an existing preset
+    bool force = false;                         // --save-preset may replace an existing preset
     bool printState = false;
     // Parameter options given after --preset override it: (index, value) in order.
     juce::Array<std::pair<int, float>> overridesAfterPreset;
@@ -56,7 +56,7 @@ struct RenderOptions
 struct ParseResult
 {
     RenderOptions options;
-    int exitCode = exitOk;   // non-zero: `error` says why
+    int exitCode = exitOk; // non-zero: `error` says why
     juce::String error;
 };
 

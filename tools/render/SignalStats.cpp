@@ -21,10 +21,7 @@ float rms (const juce::AudioBuffer<float>& buffer)
     return count > 0 ? (float) std::sqrt (sum / count) : 0.0f;
 }
 
-float toDecibels (float gain)
-{
-    return juce::Decibels::gainToDecibels (gain, -200.0f);
-}
+float toDecibels (float gain) { return juce::Decibels::gainToDecibels (gain, -200.0f); }
 
 std::optional<double> decayTime60 (const juce::AudioBuffer<float>& buffer, int tailStart, double sampleRate)
 {
