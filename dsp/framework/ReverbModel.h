@@ -195,10 +195,24 @@ public:
         savedInputRight.reset (new float[(size_t) std::max (newBlockSize, 0)]());
     }
 
+    // Blocks up to the announced size; the processor splits longer ones. A longer
+    // block is run in announced pieces (the output is the same) rather than growing
+    // the buffers here, on the audio thread; only a model never given a block size
+    // sizes them now.
     void processStereoBlock (float* left, float* right, int numSamples) override
     {
+        jassert (numSamples <= blockSize);
         if (numSamples > blockSize)
-            setBlockSize (numSamples);
+        {
+            if (blockSize <= 0)
+                setBlockSize (numSamples);
+            else
+            {
+                for (int start = 0; start < numSamples; start += blockSize)
+                    processStereoBlock (left + start, right + start, std::min (blockSize, numSamples - start));
+                return;
+            }
+        }
 
         const auto state = transitionState;
         if (state == TransitionState::engaged)
@@ -223,8 +237,18 @@ public:
 
     void processMonoBlock (float* samples, int numSamples) override
     {
+        jassert (numSamples <= blockSize);
         if (numSamples > blockSize)
-            setBlockSize (numSamples);
+        {
+            if (blockSize <= 0)
+                setBlockSize (numSamples);
+            else
+            {
+                for (int start = 0; start < numSamples; start += blockSize)
+                    processMonoBlock (samples + start, std::min (blockSize, numSamples - start));
+                return;
+            }
+        }
 
         const auto state = transitionState;
         if (state == TransitionState::engaged)

@@ -193,7 +193,9 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
     EXPECT_EQ (m.getTransitionState(), TransitionState::bypassed);
 }
 
-TEST (ReverbModel, BlocksLargerThanTheCopyBuffersRegrowThem)
+// A block longer than announced (the processor never sends one) runs in announced
+// pieces: the same output, and no allocation on the audio thread.
+TEST (ReverbModel, BlocksLongerThanAnnouncedRunInAnnouncedPieces)
 {
     NegatingModel m;
     m.setSampleRate (48000.0f);
@@ -208,9 +210,10 @@ TEST (ReverbModel, BlocksLargerThanTheCopyBuffersRegrowThem)
     EXPECT_EQ (m.getBlockSize(), 64);
     EXPECT_EQ (l[0], 0.5f);
     m.processStereoBlock (l.data(), r.data(), 1000);
-    EXPECT_EQ (m.getBlockSize(), 1000);
+    EXPECT_EQ (m.getBlockSize(), 64);
     EXPECT_EQ (l[0], 0.5f);
     EXPECT_NEAR (l[999], 0.5f - 999.0f / 2048.0f, 1e-5f);
+    EXPECT_EQ (l[999], r[999]);
 }
 
 TEST (ReverbModel, DispatchByInputChannelCount)
