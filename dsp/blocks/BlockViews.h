@@ -58,6 +58,30 @@ struct Line
     inline __m128d pairBehind (int d) const noexcept { return _mm_loadu_pd (behind (d)); }
 
     inline int writeIndex() const noexcept { return (int) ((cursor - begin) / 2); }
+
+    // Stepping in runs that do not wrap: a flow may take up to framesToEnd() steps
+    // with the k-th step's frame at ahead (k), then moves the cursor on with skip.
+    inline int framesToEnd() const noexcept { return (int) ((end - cursor) / 2); }
+    inline double* ahead (int k) const noexcept { return cursor + 2 * k; }
+
+    inline void skip (int n) noexcept
+    {
+        cursor += 2 * n;
+        if (cursor == end)
+            cursor = begin;
+    }
+
+    // behind (d) once k steps of a run are done (the cursor then k frames on, wrapped).
+    inline __m128d pairBehindAfter (int k, int d) const noexcept
+    {
+        const std::ptrdiff_t span = 2 * (std::ptrdiff_t) length;
+        std::ptrdiff_t offset = (cursor - begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
+        if (offset < 0)
+            offset += span;
+        else if (offset >= span)
+            offset -= span;
+        return _mm_loadu_pd (begin + offset);
+    }
 };
 
 inline __m128d pairOf (const double* a, const double* b) noexcept { return _mm_loadh_pd (_mm_load_sd (a), b); }
@@ -88,6 +112,24 @@ inline double delayMono (Line& l, double x) noexcept
     slot = x;
     l.advance();
     return out;
+}
+
+// delayStereo and allpassStereo as the k-th step of a run (see Line::framesToEnd).
+inline __m128d delayStereoAt (const Line& l, int k, __m128d x) noexcept
+{
+    double* frame = l.ahead (k);
+    const __m128d out = _mm_loadu_pd (frame);
+    storeFrame (frame, x);
+    return out;
+}
+
+inline __m128d allpassStereoAt (const Line& l, int k, __m128d x, __m128d g) noexcept
+{
+    double* frame = l.ahead (k);
+    const __m128d d = _mm_loadu_pd (frame);
+    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    storeFrame (frame, w);
+    return _mm_add_pd (_mm_mul_pd (g, w), d);
 }
 
 // DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
@@ -154,12 +196,36 @@ struct ModLine
         double fraction;
     };
 
-    inline ReadPoint readPoint (float m) const noexcept
+    inline ReadPoint readPoint (float m) const noexcept { return readPointAt (write, m); }
+
+    // Runs that do not wrap, as Line's: the k-th step writes at write + k.
+    inline int framesToEnd() const noexcept { return length - write; }
+
+    inline void skip (int n) noexcept
+    {
+        write += n;
+        if (write >= length)
+            write = 0;
+    }
+
+    inline __m128d processStereoAt (int k, __m128d x, float m) noexcept
+    {
+        const int w = write + k;
+        const ReadPoint r = readPointAt (w, m);
+        const __m128d f = _mm_set1_pd (r.fraction);
+        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
+        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
+        const __m128d wv = _mm_sub_pd (x, _mm_mul_pd (gPair, d));
+        storeFrame (at (w), wv);
+        return _mm_add_pd (_mm_mul_pd (gPair, wv), d);
+    }
+
+    inline ReadPoint readPointAt (int writePosition, float m) const noexcept
     {
         // m > 1 gives 1, then m < 0 gives 0: minss and maxss with the bound first keep
         // m itself when the comparison fails (also for a NaN), as the two ifs do.
         m = _mm_cvtss_f32 (_mm_max_ss (_mm_setzero_ps(), _mm_min_ss (_mm_set_ss (1.0f), _mm_set_ss (m))));
-        float p = (float) write - depthAsFloat * m;
+        float p = (float) writePosition - depthAsFloat * m;
         if (p < 0.0f)
             p += lengthAsFloat;
         if (! (p >= 0.0f && p < lengthAsFloat))

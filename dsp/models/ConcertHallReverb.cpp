@@ -92,6 +92,41 @@ struct HalfStereo
         return _mm_mul_pd (x, d);
     }
 
+    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    forcedinline __m128d processAt (int k, __m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
+    {
+        const __m128d damped = damping.lowpass (y);
+        __m128d x = _mm_add_pd (
+            _mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y), _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
+        x = tone.lowpass (x);
+        x = allpassStereoAt (position1, k, x, g1);
+        x = allpassStereoAt (position2, k, x, g2);
+        x = delayStereoAt (position3, k, x);
+        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = position4.processStereoAt (k, x, sweep4);
+        x = allpassStereoAt (position5, k, x, g5);
+        x = delayStereoAt (position6, k, x);
+        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = position7.processStereoAt (k, x, sweep7);
+        x = allpassStereoAt (position8, k, x, g8);
+        x = allpassStereoAt (position9, k, x, g9);
+        x = delayStereoAt (position10, k, x);
+        return _mm_mul_pd (x, d);
+    }
+
+    int framesToEnd() const noexcept
+    {
+        return std::min ({ position1.framesToEnd(), position2.framesToEnd(), position3.framesToEnd(), position4.framesToEnd(),
+                           position5.framesToEnd(), position6.framesToEnd(), position7.framesToEnd(), position8.framesToEnd(),
+                           position9.framesToEnd(), position10.framesToEnd() });
+    }
+
+    void skip (int n) noexcept
+    {
+        position1.skip (n), position2.skip (n), position3.skip (n), position4.skip (n), position5.skip (n);
+        position6.skip (n), position7.skip (n), position8.skip (n), position9.skip (n), position10.skip (n);
+    }
+
     template <class Half>
     void storeTo (const Half& h) const noexcept
     {
@@ -435,31 +470,37 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
     float smoothed = reverbSmoothed;
     __m128d feedback = pairOf (feedbackLeft, feedbackRight);
 
+    // Runs of samples in which no line wraps: every line's k-th frame of the run is
+    // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        smoothed = target + (smoothed - target) * smoothing;
-        float sweep[4];
-        lfos.next (sweep);
-        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-        const __m128d d = _mm_set1_pd ((double) smoothed);
+        const int run = std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() });
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            smoothed = target + (smoothed - target) * smoothing;
+            float sweep[4];
+            lfos.next (sweep);
+            const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
+            const __m128d d = _mm_set1_pd ((double) smoothed);
 
-        double dryL = left[i], dryR = right[i];
-        const __m128d dry = pairOf (dryL, dryR);
-        const __m128d outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
-        feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
+            double dryL = left[i], dryR = right[i];
+            const __m128d dry = pairOf (dryL, dryR);
+            const __m128d outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
+            feedback = b.processAt (k, outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
-        const Line& b6 = b.position6;
-        const Line& b3 = b.position3;
-        const Line& a6 = a.position6;
-        const Line& b10 = b.position10;
-        const __m128d wet = tapSum (b6.pairBehind (tapA), b3.pairBehind (tapB), a6.pairBehind (tapC), b10.pairBehind (tapD));
+            const int done = k + 1;
+            const __m128d wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
+                                        a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
 
-        double wetL = lane0 (wet), wetR = lane1 (wet);
-        drySmoother.processStereo (dryL, dryR);
-        wetSmoother.processStereo (wetL, wetR);
-        left[i] = (float) (wetL + dryL);
-        right[i] = (float) (wetR + dryR);
+            double wetL = lane0 (wet), wetR = lane1 (wet);
+            drySmoother.processStereo (dryL, dryR);
+            wetSmoother.processStereo (wetL, wetR);
+            left[i] = (float) (wetL + dryL);
+            right[i] = (float) (wetR + dryR);
+        }
+        a.skip (run);
+        b.skip (run);
     }
 
     reverbSmoothed = smoothed;

@@ -122,6 +122,29 @@ struct TankStageStereo
         return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (pre, l), t)));
     }
 
+    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    inline __m128d processAt (int k, __m128d v, float m, __m128d t) noexcept
+    {
+        v = modAllpass.processStereoAt (k, v, m);
+        v = allpassStereoAt (allpassA, k, v, gA);
+        const __m128d pre = allpassStereoAt (allpassB, k, v, gB);
+        const __m128d l = lowpass.lowpass (pre);
+        return delayStereoAt (delay, k, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (pre, l), t)));
+    }
+
+    int framesToEnd() const noexcept
+    {
+        return std::min ({ modAllpass.framesToEnd(), allpassA.framesToEnd(), allpassB.framesToEnd(), delay.framesToEnd() });
+    }
+
+    void skip (int n) noexcept
+    {
+        modAllpass.skip (n);
+        allpassA.skip (n);
+        allpassB.skip (n);
+        delay.skip (n);
+    }
+
     void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
                   DelayLineS& d) const noexcept
     {
@@ -386,29 +409,39 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     TankStageStereo stage4 (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
     __m128d feedback = pairOf (feedbackLeft, feedbackRight);
 
+    // Runs of samples in which no line wraps: every line's k-th frame of the run is
+    // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        tone = (tone - toneTarget) * smoothing + toneTarget;
-        float m[4];
-        mods.next (m);
-        const __m128d t = _mm_set1_pd ((double) tone);
+        const int run =
+            std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone = (tone - toneTarget) * smoothing + toneTarget;
+            float m[4];
+            mods.next (m);
+            const __m128d t = _mm_set1_pd ((double) tone);
 
-        double dryL = left[i], dryR = right[i];
-        const __m128d d = pairOf (diffusedLeft[i], diffusedRight[i]);
+            double dryL = left[i], dryR = right[i];
+            const __m128d d = pairOf (diffusedLeft[i], diffusedRight[i]);
 
-        __m128d v = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), d), m[0], t);
-        v = stage2.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[1], t);
-        v = stage3.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[2], t);
-        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, v), d), m[3], t);
+            __m128d v = stage1.processAt (k, _mm_add_pd (_mm_mul_pd (g, feedback), d), m[0], t);
+            v = stage2.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[1], t);
+            v = stage3.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[2], t);
+            feedback = stage4.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[3], t);
 
-        const __m128d wet = tapSum (tapWeightsLeft, stage1.delay.pairBehind (tap0), stage2.delay.pairBehind (tap1),
-                                    stage3.delay.pairBehind (tap2), stage4.delay.pairBehind (tap3));
-        double wetL = lane0 (wet), wetR = lane1 (wet);
-        drySmoother.processStereo (dryL, dryR);
-        wetSmoother.processStereo (wetL, wetR);
-        left[i] = (float) (wetL + dryL);
-        right[i] = (float) (wetR + dryR);
+            const int done = k + 1;
+            const __m128d wet =
+                tapSum (tapWeightsLeft, stage1.delay.pairBehindAfter (done, tap0), stage2.delay.pairBehindAfter (done, tap1),
+                        stage3.delay.pairBehindAfter (done, tap2), stage4.delay.pairBehindAfter (done, tap3));
+            double wetL = lane0 (wet), wetR = lane1 (wet);
+            drySmoother.processStereo (dryL, dryR);
+            wetSmoother.processStereo (wetL, wetR);
+            left[i] = (float) (wetL + dryL);
+            right[i] = (float) (wetR + dryR);
+        }
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
     }
 
     toneCurrent = tone;

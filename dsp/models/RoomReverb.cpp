@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include <algorithm>
 
 namespace
 {
@@ -79,6 +80,28 @@ struct TankStageStereo
         const __m128d h = highpass.highpass (x);
         const __m128d l = lowpass.lowpass (h);
         return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
+    }
+
+    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    inline __m128d processAt (int k, __m128d x, float m, __m128d t) noexcept
+    {
+        x = modAllpass.processStereoAt (k, x, m);
+        x = allpassStereoAt (allpass, k, x, allpassG);
+        const __m128d h = highpass.highpass (x);
+        const __m128d l = lowpass.lowpass (h);
+        return delayStereoAt (delay, k, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
+    }
+
+    int framesToEnd() const noexcept
+    {
+        return std::min ({ modAllpass.framesToEnd(), allpass.framesToEnd(), delay.framesToEnd() });
+    }
+
+    void skip (int n) noexcept
+    {
+        modAllpass.skip (n);
+        allpass.skip (n);
+        delay.skip (n);
     }
 
     void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
@@ -404,48 +427,54 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
 
+    // Runs of samples in which no line wraps: every line's k-th frame of the run is
+    // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        tone = (tone - toneTarget) * smoothing + toneTarget;
-        float mod[4];
-        mods.next (mod);
-        const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
-        const __m128d t = _mm_set1_pd ((double) tone);
+        const int run = std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
+                                    diffuser4.framesToEnd(), pre.framesToEnd(), stage1.framesToEnd(), stage2.framesToEnd(),
+                                    stage3.framesToEnd(), stage4.framesToEnd() });
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone = (tone - toneTarget) * smoothing + toneTarget;
+            float mod[4];
+            mods.next (mod);
+            const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
+            const __m128d t = _mm_set1_pd ((double) tone);
 
-        double dryL = left[i], dryR = right[i];
-        __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
-        x = allpassStereo (diffuser1, x, diffuserG1);
-        x = allpassStereo (diffuser2, x, diffuserG2);
-        storeFrame (pre.frame(), x);
-        pre.advance();
-        x = allpassStereo (diffuser3, x, diffuserG3);
-        const __m128d d = allpassStereo (diffuser4, x, diffuserG4);
+            double dryL = left[i], dryR = right[i];
+            __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
+            x = allpassStereoAt (diffuser1, k, x, diffuserG1);
+            x = allpassStereoAt (diffuser2, k, x, diffuserG2);
+            storeFrame (pre.ahead (k), x);
+            x = allpassStereoAt (diffuser3, k, x, diffuserG3);
+            const __m128d d = allpassStereoAt (diffuser4, k, x, diffuserG4);
 
-        __m128d y = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), d), m0, t);
-        y = stage2.process (_mm_add_pd (_mm_mul_pd (g, y), d), m1, t);
-        y = stage3.process (_mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
-        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
+            __m128d y = stage1.processAt (k, _mm_add_pd (_mm_mul_pd (g, feedback), d), m0, t);
+            y = stage2.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m1, t);
+            y = stage3.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
+            feedback = stage4.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
 
-        __m128d sum = weighted (tapWeights[0], pre.pairBehind (early0));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairBehind (early1)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairBehind (early2)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairBehind (early3)));
-        const Line& l1 = stage1.delay;
-        const Line& l2 = stage2.delay;
-        const Line& l3 = stage3.delay;
-        const Line& l4 = stage4.delay;
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], l1.pairBehind (tank0)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], l2.pairBehind (tank1)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], l3.pairBehind (tank2)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], l4.pairBehind (tank3)));
-        const __m128d wet = weighted (wetScale, sum);
+            const int done = k + 1;
+            __m128d sum = weighted (tapWeights[0], pre.pairBehindAfter (done, early0));
+            sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairBehindAfter (done, early1)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairBehindAfter (done, early2)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairBehindAfter (done, early3)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[0], stage1.delay.pairBehindAfter (done, tank0)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[1], stage2.delay.pairBehindAfter (done, tank1)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[2], stage3.delay.pairBehindAfter (done, tank2)));
+            sum = _mm_add_pd (sum, weighted (tapWeights[3], stage4.delay.pairBehindAfter (done, tank3)));
+            const __m128d wet = weighted (wetScale, sum);
 
-        double wetL = lane0 (wet), wetR = lane1 (wet);
-        drySmoother.processStereo (dryL, dryR);
-        wetSmoother.processStereo (wetL, wetR);
-        left[i] = (float) (wetL + dryL);
-        right[i] = (float) (wetR + dryR);
+            double wetL = lane0 (wet), wetR = lane1 (wet);
+            drySmoother.processStereo (dryL, dryR);
+            wetSmoother.processStereo (wetL, wetR);
+            left[i] = (float) (wetL + dryL);
+            right[i] = (float) (wetR + dryR);
+        }
+        diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run), pre.skip (run);
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
     }
 
     toneCurrent = tone;
