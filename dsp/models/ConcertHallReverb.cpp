@@ -71,28 +71,8 @@ struct HalfStereo
           g9 (_mm_set1_pd ((double) h.position9.coefficient))
     {}
 
-    forcedinline __m128d process (__m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
-    {
-        const __m128d damped = damping.lowpass (y);
-        __m128d x = _mm_add_pd (
-            _mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y), _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
-        x = tone.lowpass (x);
-        x = allpassStereo (position1, x, g1);
-        x = allpassStereo (position2, x, g2);
-        x = delayStereo (position3, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
-        x = position4.processStereo (x, sweep4);
-        x = allpassStereo (position5, x, g5);
-        x = delayStereo (position6, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
-        x = position7.processStereo (x, sweep7);
-        x = allpassStereo (position8, x, g8);
-        x = allpassStereo (position9, x, g9);
-        x = delayStereo (position10, x);
-        return _mm_mul_pd (x, d);
-    }
-
-    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    // One sample of the half as the k-th step of a run in which no line wraps (see
+    // Line::framesToEnd).
     forcedinline __m128d processAt (int k, __m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
     {
         const __m128d damped = damping.lowpass (y);

@@ -99,7 +99,8 @@ inline __m128d tapSum (const double w[4], __m128d p, __m128d q, __m128d r, __m12
     return _mm_mul_pd (_mm_set1_pd (wetScale), sum);
 }
 
-// stageStereo on local views, both channels as one pair.
+// One tank stage (the operations of stageMono) on local views, both channels as one
+// pair of doubles.
 struct TankStageStereo
 {
     ModLine modAllpass;
@@ -113,16 +114,8 @@ struct TankStageStereo
           gB (_mm_set1_pd ((double) b.coefficient))
     {}
 
-    inline __m128d process (__m128d v, float m, __m128d t) noexcept
-    {
-        v = modAllpass.processStereo (v, m);
-        v = allpassStereo (allpassA, v, gA);
-        const __m128d pre = allpassStereo (allpassB, v, gB);
-        const __m128d l = lowpass.lowpass (pre);
-        return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (pre, l), t)));
-    }
-
-    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    // One sample of the stage as the k-th step of a run in which no line
+    // wraps (see Line::framesToEnd).
     inline __m128d processAt (int k, __m128d v, float m, __m128d t) noexcept
     {
         v = modAllpass.processStereoAt (k, v, m);

@@ -73,16 +73,8 @@ struct TankStageStereo
         : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (_mm_set1_pd ((double) a.coefficient))
     {}
 
-    inline __m128d process (__m128d x, float m, __m128d t) noexcept
-    {
-        x = modAllpass.processStereo (x, m);
-        x = allpassStereo (allpass, x, allpassG);
-        const __m128d h = highpass.highpass (x);
-        const __m128d l = lowpass.lowpass (h);
-        return delayStereo (delay, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
-    }
-
-    // The same as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    // One sample of the stage as the k-th step of a run in which no line
+    // wraps (see Line::framesToEnd).
     inline __m128d processAt (int k, __m128d x, float m, __m128d t) noexcept
     {
         x = modAllpass.processStereoAt (k, x, m);

@@ -69,7 +69,8 @@ inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
     return _mm_mul_pd (_mm_add_pd (sum, s), _mm_set1_pd (wetScale));
 }
 
-// stageStereo on local views, both channels as one pair.
+// One tank stage (the operations of stageMono) on local views, both channels as one
+// pair of doubles.
 struct TankStageStereo
 {
     ModLine modAllpass;
