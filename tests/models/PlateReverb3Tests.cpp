@@ -556,3 +556,38 @@ TEST (PlateReverb3, TheFirstStereoBlockAfterPrepareKeepsTheStateAndAStereoOnChan
         EXPECT_LT (plate.getToneCurrent(), plate.getToneAmount()) << "the glide restarted from 0";
     }
 }
+
+// Tone goes through the taper (0.5 gives 0.8) and blends each stage linearly between
+// its 1000 Hz low-pass (tone 0) and the stage itself (tone 1): with Reverb 0 no stage
+// feeds another, so the output at a mid-range tone lies on the line between the two.
+TEST (PlateReverb3, ToneFollowsTheTaperAndBlendsLinearlyAtMidRange)
+{
+    const auto in = noise (12000, 7);
+    for (Flow flow : { Flow::stereo, Flow::monoToStereo, Flow::mono })
+    {
+        const auto render = [&] (float tone)
+        {
+            Settings s;
+            s.reverb = 0.0f;
+            s.tone = tone;
+            return renderFresh (s, flow, in, in).left;
+        };
+        const auto low = render (0.0f), whole = render (1.0f);
+        double largestDifference = 0.0;
+        for (size_t i = 0; i < in.size(); ++i)
+            largestDifference = std::max (largestDifference, std::abs ((double) whole[i] - low[i]));
+        ASSERT_GT (largestDifference, 0.01) << flowName (flow);
+
+        for (float tone : { 0.25f, 0.5f, 0.75f })
+        {
+            PlateReverb3 plate;
+            plate.setParameter (PlateReverb3::toneIndex, tone);
+            const float t = 1.0f - (std::pow (16.0f, 1.0f - tone) - 1.0f) / 15.0f;
+            ASSERT_NEAR (plate.getToneAmount(), t, 1e-6f) << tone;
+            const auto out = render (tone);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_NEAR (out[i], low[i] + t * ((double) whole[i] - low[i]), 2e-6)
+                    << flowName (flow) << " " << tone << " " << i;
+        }
+    }
+}
