@@ -78,6 +78,7 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikNewFolderComponent.cpp
     editor/HalvikFileBrowser.cpp
     editor/HalvikPresetBrowser.cpp
+    editor/DesktopOpener.cpp
     editor/PluginEditor.cpp)
 
 # The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`

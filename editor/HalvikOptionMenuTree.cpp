@@ -1,20 +1,44 @@
 #include "HalvikOptionMenuTree.h"
 #include "PresetPaths.h"
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace
 {
-// Bounds on what one build walks, so a hostile or broken tree cannot stall the editor.
-constexpr int maxFolderDepth = 32;
-constexpr int maxFolders = 4096;
+namespace fs = std::filesystem;
 
-// The folder with every symbolic link and "." / ".." resolved, for loop detection.
+// Bounds on what one build walks, so a hostile or broken tree cannot stall the editor:
+// folder depth, folders entered and directory entries looked at.
+constexpr int maxFolderDepth = 16;
+constexpr int maxFolders = 1024;
+constexpr int maxEntries = 20000;
+
+fs::path toPath (const juce::String& path) { return fs::u8path (path.toRawUTF8()); }
+juce::String toString (const fs::path& path) { return juce::String (juce::CharPointer_UTF8 (path.u8string().c_str())); }
+
+// The folder with every symbolic link and "." / ".." resolved; empty when it cannot be.
 juce::String canonicalPath (const juce::File& folder)
 {
     std::error_code error;
-    const auto path = std::filesystem::canonical (std::filesystem::u8path (folder.getFullPathName().toRawUTF8()), error);
-    return error ? folder.getFullPathName() : juce::String (juce::CharPointer_UTF8 (path.u8string().c_str()));
+    const auto path = fs::canonical (toPath (folder.getFullPathName()), error);
+    return error ? juce::String() : toString (path);
+}
+
+bool isSameOrInside (const juce::String& canonical, const juce::String& canonicalRoot)
+{
+    if (canonical == canonicalRoot)
+        return true;
+    const auto prefix = canonicalRoot.endsWithChar (juce::File::getSeparatorChar())
+                            ? canonicalRoot
+                            : canonicalRoot + juce::File::getSeparatorString();
+    return canonical.startsWith (prefix);
+}
+
+int compareByName (const juce::File& a, const juce::File& b)
+{
+    const int folded = a.getFileName().compareIgnoreCase (b.getFileName());
+    return folded != 0 ? folded : a.getFileName().compare (b.getFileName());
 }
 } // namespace
 
@@ -75,47 +99,79 @@ bool HalvikOptionMenuTree::rebuild()
     return state.found;
 }
 
-juce::Array<juce::File> HalvikOptionMenuTree::sortedChildren (const juce::File& folder, int whatToLookFor,
-                                                              const juce::String& pattern) const
+void HalvikOptionMenuTree::listFolder (const juce::File& folder, BuildState& state, juce::Array<juce::File>& folders,
+                                       juce::Array<juce::File>& files) const
 {
-    auto children =
-        folder.findChildFiles (whatToLookFor | juce::File::ignoreHiddenFiles, false, pattern, juce::File::FollowSymlinks::yes);
+    const auto patterns = juce::StringArray::fromTokens (wildcard, ";", "");
+    std::error_code error;
+    fs::directory_iterator it (toPath (folder.getFullPathName()), fs::directory_options::skip_permission_denied, error);
+    for (; ! error && it != fs::directory_iterator(); it.increment (error))
+    {
+        if (++state.entries > maxEntries)
+            break;
+        const auto name = toString (it->path().filename());
+        if (name.isEmpty() || name.startsWithChar ('.'))
+            continue; // hidden
+
+        // The type of what a symbolic link points at; anything but folders and regular
+        // files (devices, pipes, sockets, broken links) is left out.
+        std::error_code typeError;
+        const auto type = it->status (typeError).type();
+        if (typeError)
+            continue;
+        const auto child = folder.getChildFile (name);
+        if (type == fs::file_type::directory)
+            folders.add (child);
+        else if (type == fs::file_type::regular)
+            for (const auto& pattern : patterns)
+                if (name.matchesWildcard (pattern.trim(), true))
+                {
+                    files.add (child);
+                    break;
+                }
+    }
+
     struct ByName
     {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            const int folded = a.getFileName().compareIgnoreCase (b.getFileName());
-            return folded != 0 ? folded : a.getFileName().compare (b.getFileName());
-        }
+        static int compareElements (const juce::File& a, const juce::File& b) { return compareByName (a, b); }
     } byName;
-    children.sort (byName);
-    return children;
+    folders.sort (byName);
+    files.sort (byName);
 }
 
 int HalvikOptionMenuTree::buildMenu (const juce::File& folder, int depth, BuildState& state)
 {
-    const bool listed = folder != juce::File() && folder.isDirectory();
-
-    juce::Array<juce::File> subFolders;
-    juce::String canonicalFolder;
-    if (listed && showSubFolders && depth < maxFolderDepth)
+    bool listed = folder != juce::File() && folder.isDirectory();
+    if (listed && depth == 0)
     {
-        canonicalFolder = canonicalPath (folder);
-        state.foldersOnTheWay.add (canonicalFolder);
-        for (const auto& sub : sortedChildren (folder, juce::File::findDirectories, "*"))
+        state.canonicalRoot = canonicalPath (folder);
+        state.visited.insert (state.canonicalRoot);
+        listed = state.canonicalRoot.isNotEmpty();
+    }
+
+    juce::Array<juce::File> candidates, files, subFolders;
+    if (listed)
+        listFolder (folder, state, candidates, files);
+
+    // A sub-folder is entered once, and only when it lies inside the root folder once
+    // symbolic links are resolved: links that lead out of the tree, loops and second
+    // ways to the same folder are left out.
+    if (showSubFolders && depth < maxFolderDepth)
+        for (const auto& sub : candidates)
         {
-            if (state.folders >= maxFolders || state.foldersOnTheWay.contains (canonicalPath (sub)))
+            if (state.folders >= maxFolders)
+                break;
+            const auto canonical = canonicalPath (sub);
+            if (canonical.isEmpty() || ! isSameOrInside (canonical, state.canonicalRoot)
+                || ! state.visited.insert (canonical).second)
                 continue;
             ++state.folders;
             subFolders.add (sub);
         }
-    }
 
     std::vector<int> subMenus;
     for (const auto& sub : subFolders)
         subMenus.push_back (buildMenu (sub, depth + 1, state));
-    if (canonicalFolder.isNotEmpty())
-        state.foldersOnTheWay.removeString (canonicalFolder);
 
     auto menu = std::make_unique<juce::PopupMenu>();
     // The framework greys a sub-menu entry whose menu has no item that is not a
@@ -126,7 +182,7 @@ int HalvikOptionMenuTree::buildMenu (const juce::File& folder, int depth, BuildS
     if (listed)
     {
         const auto current = getRootFile().getChildFile (currentPath).getFullPathName();
-        for (const auto& file : sortedChildren (folder, juce::File::findFiles, wildcard))
+        for (const auto& file : files)
         {
             const auto path = file.getFullPathName();
             const bool ticked = path == current;

@@ -7,8 +7,10 @@
 // its own sub-folders first) get their ids before those of the folder containing it.
 // Inside one menu the sub-folder entries come first, then the files; both are sorted
 // by name without regard to case (ties by exact name), so the menu reads the same on
-// every file system. Hidden entries are not listed, and folders already on the way
-// down (symbolic-link loops) are not entered again.
+// every file system. Hidden entries and anything that is not a folder or a regular
+// file are not listed; a folder is entered once, only when it lies inside the root
+// once symbolic links are resolved, and the walk is bounded in depth, folders and
+// entries.
 //
 // Paths are kept with the platform's separator; paths given with '/' or '\' both
 // match. Message thread only. The menu is shown asynchronously; what a choice does
@@ -17,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <set>
 #include <vector>
 
 class HalvikOptionMenuTree : public juce::Label
@@ -79,13 +82,17 @@ protected:
 private:
     struct BuildState
     {
-        juce::StringArray foldersOnTheWay; // canonical paths, for symbolic-link loops
+        juce::String canonicalRoot;
+        std::set<juce::String> visited; // canonical paths of the folders entered
         int folders = 0;
+        int entries = 0;
         bool found = false;
     };
     // Builds the menu of `folder` after those of its sub-folders; returns its index.
     int buildMenu (const juce::File& folder, int depth, BuildState& state);
-    juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToLookFor, const juce::String& pattern) const;
+    // The visible sub-folders and matching regular files of `folder`, each sorted.
+    void listFolder (const juce::File& folder, BuildState& state, juce::Array<juce::File>& folders,
+                     juce::Array<juce::File>& files) const;
 
     std::vector<std::unique_ptr<juce::PopupMenu>> menus; // post-order; the root's is last
     int menuCount = 0;

@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "DesktopOpener.h"
 #include "EditorArt.h"
 #include "FactoryBank.h"
 #include "PanelLayout.h"
@@ -16,13 +17,7 @@ constexpr int errorIcon = 4;
 
 juce::Image art (EditorArt::Id id) { return EditorArt::get (id); }
 
-void openWithSystem (const juce::String& target, bool isWebAddress)
-{
-    if (isWebAddress)
-        juce::URL (target).launchInDefaultBrowser();
-    else
-        juce::File (target).startAsProcess();
-}
+void openWithSystem (const juce::String& target, bool) { DesktopOpener::open (target); }
 } // namespace
 
 AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710AudioProcessor& p)

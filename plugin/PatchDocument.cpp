@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
+#if ! JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace PatchDocument
 {
 namespace
@@ -25,16 +32,134 @@ juce::String parameterId (int index)
 
 // Magic of the framework's binary XML container, "VC2!" read little-endian.
 constexpr juce::uint32 xmlBlobMagic = 0x21324356;
+
+// A decimal number: optional sign, digits with at most one point (at least one
+// digit), optional exponent; white space around it.
+bool isDecimalNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+    if (*p == '+' || *p == '-')
+        ++p;
+    int digits = 0;
+    while (isDigit (*p))
+        ++p, ++digits;
+    if (*p == '.')
+    {
+        ++p;
+        while (isDigit (*p))
+            ++p, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (! isDigit (*p))
+            return false;
+        while (isDigit (*p))
+            ++p;
+    }
+    return p.isEmpty();
+}
+
+float defaultValue (int index) noexcept
+{
+    return ParameterTable::isValid (index) ? ParameterTable::entries[(size_t) index].defaultValue : 0.0f;
+}
+
+bool hasRepeatedAttribute (const juce::XmlElement& element)
+{
+    const int n = element.getNumAttributes();
+    for (int i = 1; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName (i) == element.getAttributeName (j))
+                return true;
+    for (auto* child : element.getChildIterator())
+        if (hasRepeatedAttribute (*child))
+            return true;
+    return false;
+}
+
+// Reads at most `limit` + 1 bytes of a regular file, so the caller sees an oversized
+// file as such whatever size the file system reports (devices report 0).
+FileReadStatus readRegularFile (const juce::File& file, int limit, juce::MemoryBlock& bytes)
+{
+#if JUCE_WINDOWS
+    if (! file.existsAsFile())
+        return FileReadStatus::unreadable;
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return FileReadStatus::unreadable;
+    bytes.setSize ((size_t) limit + 1);
+    const int got = stream.read (bytes.getData(), limit + 1);
+    bytes.setSize ((size_t) juce::jmax (0, got));
+    return FileReadStatus::ok;
+#else
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return FileReadStatus::unreadable;
+
+    // The type is checked before opening (opening a device can have effects of its
+    // own), and again on the open descriptor in case the entry was swapped meanwhile.
+    // Opening without blocking keeps a pipe with no writer from stalling the thread.
+    struct stat info
+    {};
+    if (::stat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return FileReadStatus::unreadable;
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return FileReadStatus::unreadable;
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        ::close (fd);
+        return FileReadStatus::unreadable;
+    }
+
+    bytes.setSize ((size_t) limit + 1);
+    size_t total = 0;
+    while (total < bytes.getSize())
+    {
+        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            ::close (fd);
+            return FileReadStatus::unreadable;
+        }
+        if (got == 0)
+            break;
+        total += (size_t) got;
+    }
+    ::close (fd);
+    bytes.setSize (total);
+    return FileReadStatus::ok;
+#endif
+}
 } // namespace
 
 bool hasTag (const juce::XmlElement& element, const char* tag) { return element.getTagName().equalsIgnoreCase (tag); }
 
-juce::String attribute (const juce::XmlElement& element, int index)
+juce::String attribute (const juce::XmlElement& element, AttributeName which)
 {
-    return index < element.getNumAttributes() ? element.getAttributeValue (index) : juce::String();
+    if (element.hasAttribute (which.name))
+        return element.getStringAttribute (which.name);
+    return which.position < element.getNumAttributes() ? element.getAttributeValue (which.position) : juce::String();
 }
 
-int intAttribute (const juce::XmlElement& element, int index) { return attribute (element, index).getIntValue(); }
+int intAttribute (const juce::XmlElement& element, AttributeName which) { return attribute (element, which).getIntValue(); }
+
+ProductCheck checkProduct (const juce::XmlElement& properties)
+{
+    if (! properties.hasAttribute (productIdAttribute.name))
+        return ProductCheck::missingId;
+    return properties.getStringAttribute (productIdAttribute.name) == productId ? ProductCheck::thisProduct
+                                                                                : ProductCheck::otherProduct;
+}
 
 bool isPatchOfThisProduct (const juce::XmlElement& root)
 {
@@ -46,7 +171,7 @@ bool isPatchOfThisProduct (const juce::XmlElement& root)
     {
         if (! hasTag (*child, propertiesTag))
             continue;
-        if (attribute (*child, 0) != productId)
+        if (checkProduct (*child) != ProductCheck::thisProduct)
             return false;
         ++numProperties;
     }
@@ -55,7 +180,7 @@ bool isPatchOfThisProduct (const juce::XmlElement& root)
 
 int valueIndex (const juce::XmlElement& value)
 {
-    const auto id = attribute (value, 0);
+    const auto id = attribute (value, propertyAttribute);
     for (int i = 0; i < ParameterTable::count; ++i)
         if (id == parameterId (i))
             return i;
@@ -98,17 +223,28 @@ juce::String valueText (int index, float v)
     return fiveDecimalText (v);
 }
 
+bool isValidValueText (int index, const juce::String& text) { return isBooleanParameter (index) || isDecimalNumber (text); }
+
+float clampedValue (int index, float value) noexcept
+{
+    if (std::isnan (value))
+        return defaultValue (index);
+    return juce::jlimit (0.0f, 1.0f, value);
+}
+
 float valueFromText (int index, const juce::String& text)
 {
     if (isBooleanParameter (index))
         return text.trim() == "true" ? 1.0f : 0.0f;
+    if (! isDecimalNumber (text))
+        return defaultValue (index);
 
     float value = text.getFloatValue();
     if (isAlgorithmParameter (index))
         value = value / 4.000001f;
-    if (std::isfinite (value))
-        return value;
-    return ParameterTable::isValid (index) ? ParameterTable::entries[(size_t) index].defaultValue : 0.0f;
+    if (! std::isfinite (value))
+        return defaultValue (index);
+    return clampedValue (index, value);
 }
 
 bool isSafeToParse (const juce::String& text)
@@ -143,7 +279,10 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text)
 {
     if (! isSafeToParse (text))
         return {};
-    return juce::parseXML (text);
+    auto document = juce::parseXML (text);
+    if (document != nullptr && hasRepeatedAttribute (*document))
+        return {};
+    return document;
 }
 
 void writeStateBlob (const juce::XmlElement& document, juce::MemoryBlock& destination)
@@ -184,17 +323,15 @@ std::unique_ptr<juce::XmlElement> parseStateBlob (const void* data, int sizeInBy
 FileReadStatus readPresetFile (const juce::File& file, std::unique_ptr<juce::XmlElement>& document)
 {
     document.reset();
-    if (! file.existsAsFile())
-        return FileReadStatus::unreadable;
-
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return FileReadStatus::unreadable;
-    if (stream.getTotalLength() > maxDocumentBytes)
+    juce::MemoryBlock bytes;
+    if (const auto status = readRegularFile (file, maxDocumentBytes, bytes); status != FileReadStatus::ok)
+        return status;
+    if (bytes.getSize() > (size_t) maxDocumentBytes)
         return FileReadStatus::malformed;
 
-    // Parsed from memory: the parser never opens further files named by the document.
-    document = parseText (stream.readEntireStreamAsString());
+    // Decoded once (UTF-8, or UTF-16 with its byte-order mark) and parsed from memory:
+    // the parser never opens further files named by the document.
+    document = parseText (bytes.toString());
     return document != nullptr ? FileReadStatus::ok : FileReadStatus::malformed;
 }
 

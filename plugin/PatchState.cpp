@@ -130,7 +130,7 @@ std::optional<int> readFullState (const juce::XmlElement& document, ProgramBank&
         if (! hasTag (*properties, propertiesTag))
             continue;
 
-        const int activePreset = intAttribute (*properties, 3);
+        const int activePreset = intAttribute (*properties, activePresetAttribute);
         int p = 0;
         forEachElement (*properties,
                         [&] (const juce::XmlElement& preset)
@@ -138,7 +138,7 @@ std::optional<int> readFullState (const juce::XmlElement& document, ProgramBank&
                             if (p >= numPrograms)
                                 return false;
                             auto& slot = staged[(size_t) p];
-                            const int active = validChannel (intAttribute (preset, 1));
+                            const int active = validChannel (intAttribute (preset, activeChannelAttribute));
                             slot.activeChannel.store (active, std::memory_order_relaxed);
 
                             int ch = 0;
@@ -147,7 +147,7 @@ std::optional<int> readFullState (const juce::XmlElement& document, ProgramBank&
                                             {
                                                 if (ch >= numChannels)
                                                     return false;
-                                                slot.presetPath[ch] = attribute (channel, 1);
+                                                slot.presetPath[ch] = attribute (channel, presetPathAttribute);
                                                 if (p == activePreset && ch == active)
                                                 {
                                                     activeChannelOfCurrent = ch;
@@ -184,13 +184,14 @@ bool readProgramState (const juce::XmlElement& document, ProgramSlot& program)
     {
         if (! hasTag (*properties, propertiesTag))
             continue;
-        staged.activeChannel.store (validChannel (intAttribute (*properties, 3)), std::memory_order_relaxed);
+        staged.activeChannel.store (validChannel (intAttribute (*properties, activeChannelOfStateAttribute)),
+                                    std::memory_order_relaxed);
         forEachElement (*properties,
                         [&] (const juce::XmlElement& channel)
                         {
                             if (ch >= numChannels)
                                 return false;
-                            staged.presetPath[ch] = attribute (channel, 1);
+                            staged.presetPath[ch] = attribute (channel, presetPathAttribute);
                             readValues (channel, staged, ch);
                             ++ch;
                             return true;
@@ -201,7 +202,8 @@ bool readProgramState (const juce::XmlElement& document, ProgramSlot& program)
     return true;
 }
 
-PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<std::pair<int, float>>& values)
+PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<std::pair<int, float>>& values,
+                                  juce::StringArray* unreadable)
 {
     using namespace PatchDocument;
 
@@ -213,19 +215,28 @@ PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<
             properties = child;
     if (properties == nullptr)
         return PatchLoadResult::notLoaded;
-    if (attribute (*properties, 0) != productId)
-        return PatchLoadResult::otherProduct;
+    switch (checkProduct (*properties))
+    {
+        case ProductCheck::missingId: return PatchLoadResult::missingProductId;
+        case ProductCheck::otherProduct: return PatchLoadResult::otherProduct;
+        case ProductCheck::thisProduct: break;
+    }
 
     forEachElement (*properties,
                     [&] (const juce::XmlElement& value)
                     {
                         const int index = valueIndex (value);
-                        if (index >= 0)
-                            values.emplace_back (index, valueFromText (index, value.getAllSubText()));
+                        if (index < 0)
+                            return true;
+                        const auto text = value.getAllSubText();
+                        values.emplace_back (index, valueFromText (index, text));
+                        if (unreadable != nullptr && ! isValidValueText (index, text))
+                            unreadable->add (ParameterTable::entries[(size_t) index].id);
                         return true;
                     });
 
-    return attribute (*properties, 2).getFloatValue() > 1.0f ? PatchLoadResult::newerVersion : PatchLoadResult::loaded;
+    return attribute (*properties, presetVersionAttribute).getFloatValue() > 1.0f ? PatchLoadResult::newerVersion
+                                                                                  : PatchLoadResult::loaded;
 }
 
 bool differsFromPreset (const juce::XmlElement* document, const ProgramBank& bank)

@@ -4,8 +4,9 @@
 //
 // Threads: message thread only. Readers stage the whole document into copies of the
 // programs first and commit them in one go, so a rejected document leaves every
-// program, channel and value as it was. They store values without clamping; the
-// processor clamps them when it pushes them live.
+// program, channel and value as it was. Values are clamped to 0..1 as they are read
+// (a text that is not a number gives the parameter's default). Attributes are found
+// by name, or by position in documents that name them otherwise.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -20,13 +21,14 @@ struct ProgramSlot;
 // Results of loading a patch. The numbers are the ones callers have always seen.
 enum class PatchLoadResult : int
 {
-    notLoaded = 0,       // no "halvikPatch" with "Properties"
-    loaded = 1,          // preset file applied
-    otherProduct = 2,    // preset file of another product, not applied
-    newerVersion = 4,    // preset file applied; written by a newer version
-    fullState = 5,       // every full-state load
-    fileUnreadable = -1, // preset file missing, a folder, or no access
-    fileMalformed = -2   // preset file oversized or not XML
+    notLoaded = 0,        // no "halvikPatch" with "Properties"
+    loaded = 1,           // preset file applied
+    otherProduct = 2,     // preset file of another product, not applied
+    missingProductId = 3, // preset file that names no product, not applied
+    newerVersion = 4,     // preset file applied; written by a newer version
+    fullState = 5,        // every full-state load
+    fileUnreadable = -1,  // preset file missing, a folder, or no access
+    fileMalformed = -2    // preset file oversized or not XML
 };
 
 namespace PatchState
@@ -43,8 +45,11 @@ std::optional<int> readFullState (const juce::XmlElement& document, ProgramBank&
 bool readProgramState (const juce::XmlElement& document, ProgramSlot& program);
 
 // The values of a preset document, in document order, as (parameter index, value).
-// Returns notLoaded or otherProduct (values left empty), newerVersion or loaded.
-PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<std::pair<int, float>>& values);
+// Returns notLoaded, missingProductId or otherProduct (values left empty), newerVersion
+// or loaded. The ids of values whose text is not a number (read as the default) are
+// added to `unreadable` when given.
+PatchLoadResult readPresetValues (const juce::XmlElement* document, std::vector<std::pair<int, float>>& values,
+                                  juce::StringArray* unreadable = nullptr);
 
 // Whether the current program's active channel differs from a preset document by
 // 0.00001 or more in any value it holds (switches compared as on/off).

@@ -40,6 +40,24 @@ bool hasNonFinite (const float* samples, int n) noexcept
     return largest == exponentMask;
 }
 
+// Beyond any musical level (+120 dBFS): only an overflowing tank gets there, and its
+// state would ring on at that level for many seconds. NaN and infinity count too.
+constexpr float runawayLevel = 1.0e6f;
+
+bool hasRunawayLevel (const float* samples, int n) noexcept
+{
+    uint32_t limit;
+    std::memcpy (&limit, &runawayLevel, sizeof limit);
+    uint32_t largest = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        largest = std::max (largest, bits & 0x7fffffffu); // magnitudes order like their bit patterns
+    }
+    return largest > limit;
+}
+
 void silenceNonFinite (float* samples, int n) noexcept
 {
     if (hasNonFinite (samples, n))
@@ -248,9 +266,9 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     silenceNonFinite (left, numSamples);
     if (stereo)
         silenceNonFinite (right, numSamples);
-    std::copy (left, left + numSamples, dryBufferLeft.get());
+    std::copy_n (left, numSamples, dryBufferLeft.get());
     if (stereo)
-        std::copy (right, right + numSamples, dryBufferRight.get());
+        std::copy_n (right, numSamples, dryBufferRight.get());
 
     const bool fading = modelSwitch.isFading();
     const int selected = modelSwitch.getSelectedModel();
@@ -278,9 +296,9 @@ void AmbrelHX2710AudioProcessor::processSegment (float* left, float* right, int 
     ramp.apply (left, stereo ? right : nullptr, dryBufferLeft.get(), stereo ? dryBufferRight.get() : nullptr, numSamples);
 }
 
-// Runs one model on a block in place. Should its output turn non-finite (a finite
-// but huge input can overflow a tank), the model is cleared and the block carries
-// the dry signal only, at the dry level.
+// Runs one model on a block in place. Should its output turn non-finite or go beyond
+// any musical level (a finite but huge input can overflow a tank), the model is
+// cleared and the block carries the dry signal only, at the dry level.
 void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* right, int numSamples, const float* dryLeft,
                                            const float* dryRight)
 {
@@ -293,7 +311,7 @@ void AmbrelHX2710AudioProcessor::runModel (int modelIndex, float* left, float* r
     else
         model->processMonoBlock (left, numSamples);
 
-    if (hasNonFinite (left, numSamples) || (right != nullptr && hasNonFinite (right, numSamples)))
+    if (hasRunawayLevel (left, numSamples) || (right != nullptr && hasRunawayLevel (right, numSamples)))
     {
         model->clear();
         const float dryGain = 2.0f * lastDryLevel;
@@ -423,8 +441,9 @@ void AmbrelHX2710AudioProcessor::setParameter (int index, float value)
 
 void AmbrelHX2710AudioProcessor::setParameterNotifyingHost (int index, float value)
 {
-    if (isValidParameter (index))
-        hostParameters[(size_t) index]->setValueNotifyingHost (value);
+    // Hosts hear the value that is stored, never one out of range.
+    if (isValidParameter (index) && std::isfinite (value))
+        hostParameters[(size_t) index]->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 
 //==============================================================================
@@ -439,9 +458,8 @@ void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
     const auto& program = bank.getProgram (index);
     for (int i = 0; i < numHostParameters; ++i)
     {
-        const float v = program.getValue (program.getActiveChannel(), i);
-        setParameter (i, v);
-        hostParameters[(size_t) i]->sendValueChangedMessageToListeners (v);
+        setParameter (i, program.getValue (program.getActiveChannel(), i));
+        hostParameters[(size_t) i]->sendValueChangedMessageToListeners (getCurrentValue (i));
     }
     presetChangedFlag.store (true, std::memory_order_relaxed);
     refreshControlsFlag.store (true, std::memory_order_relaxed);
@@ -532,7 +550,8 @@ AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPresetPat
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     std::vector<std::pair<int, float>> values;
-    const auto result = PatchState::readPresetValues (document.get(), values);
+    unreadablePresetValues.clearQuick();
+    const auto result = PatchState::readPresetValues (document.get(), values, &unreadablePresetValues);
     for (const auto& [index, value] : values)
         setParameterNotifyingHost (index, value);
     return result;
@@ -565,6 +584,7 @@ AmbrelHX2710AudioProcessor::LoadResult AmbrelHX2710AudioProcessor::loadPresetFil
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     setCurrentPresetPath (PresetPaths::storedPathFor (file, getPresetFolder()));
+    unreadablePresetValues.clearQuick();
 
     std::unique_ptr<juce::XmlElement> document;
     LoadResult result = presetFileMalformed;

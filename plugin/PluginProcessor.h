@@ -130,6 +130,7 @@ public:
     static constexpr LoadResult patchNotLoaded = LoadResult::notLoaded;
     static constexpr LoadResult patchLoaded = LoadResult::loaded;
     static constexpr LoadResult patchOtherProduct = LoadResult::otherProduct;
+    static constexpr LoadResult patchMissingProductId = LoadResult::missingProductId;
     static constexpr LoadResult patchNewerVersion = LoadResult::newerVersion;
     static constexpr LoadResult patchFullState = LoadResult::fullState;
     static constexpr LoadResult presetFileUnreadable = LoadResult::fileUnreadable;
@@ -139,7 +140,7 @@ public:
     std::unique_ptr<juce::XmlElement> createProgramPatch();
     // presetFile false: applies a full state, returns patchFullState. presetFile true:
     // pushes the values to the host like knob moves and returns patchNotLoaded,
-    // patchLoaded, patchOtherProduct or patchNewerVersion.
+    // patchLoaded, patchOtherProduct, patchMissingProductId or patchNewerVersion.
     LoadResult loadPatch (std::unique_ptr<juce::XmlElement> document, bool presetFile);
     // Applies a program state to the current program; false when it is not ours.
     bool loadProgramPatch (std::unique_ptr<juce::XmlElement> document);
@@ -152,8 +153,12 @@ public:
     // current channel's preset path (relative to the preset folder when inside it),
     // applies it, raises presetChangedFlag and refreshControlsFlag and updates the host
     // display. Returns loadPatch's result (patchNotLoaded, patchLoaded,
-    // patchOtherProduct, patchNewerVersion) or presetFileUnreadable/presetFileMalformed.
+    // patchOtherProduct, patchMissingProductId, patchNewerVersion) or
+    // presetFileUnreadable/presetFileMalformed.
     LoadResult loadPresetFile (const juce::File& file);
+    // Message thread: the ids of the values the last preset load found no number for
+    // (they took their defaults), in document order.
+    const juce::StringArray& getUnreadablePresetValues() const noexcept { return unreadablePresetValues; }
 
     enum class PresetSaveResult
     {
@@ -242,6 +247,7 @@ private:
     OnOffRamp ramp;
 
     std::array<HostParameter*, numHostParameters> hostParameters {};
+    juce::StringArray unreadablePresetValues;
 
     std::unique_ptr<float[]> dryBufferLeft, dryBufferRight, switchBufferLeft, switchBufferRight;
     bool lastStereoOn = false;

@@ -7,6 +7,7 @@ set(AMBREL_TEST_SOURCES
     editor/DialogTests.cpp
     editor/FileBrowserTests.cpp
     editor/PluginEditorTests.cpp
+    editor/DesktopOpenerTests.cpp
     framework/ReverbModelTests.cpp
     plugin/FactoryBankTests.cpp
     plugin/ModelSwitchTests.cpp
@@ -19,6 +20,7 @@ set(AMBREL_TEST_SOURCES
     plugin/ThreadTests.cpp
     plugin/ReferenceRenderTests.cpp
     plugin/BadInputTests.cpp
+    plugin/HostileInputTests.cpp
     plugin/TailLengthTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp

@@ -4,6 +4,7 @@
 // folder.
 #include "EditorTestSupport.h"
 #include "HalvikOptionMenuTree.h"
+#include <sys/stat.h>
 
 using namespace editor_testing;
 
@@ -246,6 +247,30 @@ TEST_F (HalvikOptionMenuTreeTest, SymbolicLinkLoopsAreNotFollowed)
     menu.setCurrentPath ("Alpha.krvp");
     EXPECT_EQ (menu.getNumItems(), 4);
     EXPECT_EQ (menu.getCurrentIndex(), 2);
+}
+
+TEST_F (HalvikOptionMenuTreeTest, LinksOutOfTheTreeSecondWaysAndNonFilesAreLeftOut)
+{
+    // A link to the file system's root and one to a folder beside the tree are not
+    // entered; a second link to Sub lists it once; a pipe and a link to a device that
+    // match the wildcard are not items.
+    TemporaryFolder beside;
+    beside.file ("Elsewhere.krvp");
+    ASSERT_TRUE (juce::File ("/").createSymbolicLink (tree.folder.getChildFile ("Root"), true));
+    ASSERT_TRUE (beside.folder.createSymbolicLink (tree.folder.getChildFile ("Beside"), true));
+    ASSERT_TRUE (tree.folder.getChildFile ("Sub").createSymbolicLink (tree.folder.getChildFile ("Again"), true));
+    ASSERT_EQ (mkfifo (tree.folder.getChildFile ("Pipe.krvp").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (tree.folder.getChildFile ("Zero.krvp"), true));
+
+    menu.setCurrentPath ("Alpha.krvp");
+    EXPECT_EQ (menu.getNumItems(), 4);
+    juce::StringArray listed;
+    for (int i = 0; i < menu.getNumItems() - 1; ++i)
+        listed.add (menu.getItemName (i));
+    EXPECT_EQ (listed, juce::StringArray ("Gamma", "Alpha", "Beta"));
+    const auto top = entriesOf (*menu.getRootMenu());
+    ASSERT_EQ (top.size(), 3u);
+    EXPECT_EQ (top[0].text, "Again") << "the first way to Sub in name order";
 }
 
 TEST_F (HalvikOptionMenuTreeTest, MissingRootFolderGivesAnEmptyMenu)

@@ -126,6 +126,54 @@ TEST (BadInput, HugeFiniteSamplesNeverTurnTheOutputNonFinite)
         }
 }
 
+TEST (BadInput, RunawayLevelsClearTheTankWhileLoudSignalsPass)
+{
+    // 10 ms of noise, then silence: at 1e30 the tail is gone within a block of the
+    // burst ending; at +42 dBFS every model keeps its whole tail, 128 times that of
+    // the same burst at full scale (a power of two scales without rounding).
+    constexpr int burstSamples = 441;
+    const auto render = [] (int algorithm, float scale)
+    {
+        Session run (algorithm, 0.0f, Layout::stereo, 1.0f);
+        auto burst = noise (burstSamples, 7);
+        for (auto& x : burst)
+            x *= scale;
+        std::vector<float> out;
+        for (int b = 0; b < 24; ++b)
+        {
+            auto in = constant (blockSize, 0.0f);
+            for (int i = 0; i < blockSize; ++i)
+                if (b * blockSize + i < burstSamples)
+                    in[(size_t) i] = burst[(size_t) (b * blockSize + i)];
+            const auto block = run.h.process (in, in);
+            for (int i = 0; i < blockSize; ++i)
+                out.push_back (block.getSample (0, i));
+        }
+        return out;
+    };
+
+    for (int algorithm = 0; algorithm < Algorithms::count; ++algorithm)
+    {
+        const auto* name = Algorithms::table[(size_t) algorithm].name;
+        const auto huge = render (algorithm, 1e30f);
+        const size_t firstClearBlock = (burstSamples / blockSize + 1) * blockSize;
+        float after = 0.0f;
+        for (size_t i = firstClearBlock; i < huge.size(); ++i)
+            after = std::max (after, std::abs (huge[i]));
+        EXPECT_EQ (after, 0.0f) << name << ": the tail after a 1e30 burst";
+
+        const auto unit = render (algorithm, 1.0f);
+        const auto loud = render (algorithm, 128.0f);
+        double tail = 0.0;
+        for (size_t i = firstClearBlock; i < unit.size(); ++i)
+        {
+            tail += (double) unit[i] * unit[i];
+            ASSERT_NEAR (loud[i], 128.0f * unit[i], 1e-4f * (1.0f + std::abs (128.0f * unit[i]))) << name << " sample " << i;
+        }
+        EXPECT_GT (tail, 1e-3) << name << ": the reverb has a tail to compare";
+    }
+}
+
 TEST (HostReset, RendersSeparatedByResetAreBitIdentical)
 {
     for (int algorithm = 0; algorithm < Algorithms::count; ++algorithm)

@@ -161,9 +161,9 @@ inline bool allValuesSane (AmbrelHX2710AudioProcessor& p, juce::String& problem)
         }
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 7; ++i)
-                if (! std::isfinite (slot.getValue (c, i)))
+                if (const float v = slot.getValue (c, i); ! std::isfinite (v) || v < 0.0f || v > 1.0f)
                 {
-                    problem = "program " + juce::String (n) + " stored value not finite";
+                    problem = "program " + juce::String (n) + " stored value " + juce::String (v);
                     return false;
                 }
     }

@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 #include "support/RendererProcess.h"
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace testing_support;
 
@@ -156,4 +157,40 @@ TEST_F (RenderPresets, NewerPresetIsAppliedWithAWarning)
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("was made using a newer version of Ambrel HX2710")) << run.output;
     EXPECT_TRUE (run.output.contains ("reverb 0.7")) << run.output;
+}
+
+TEST_F (RenderPresets, HostilePresetsAreRefusedOrReadSayingWhatIsWrong)
+{
+    const auto fifo = folder.getChildFile ("Pipe.krvp");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zeroLink = folder.getChildFile ("Zero.krvp");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zeroLink, true));
+    const auto noId = writePreset ("NoId.krvp", "x", "1.0", "0.70000");
+    noId.replaceWithText (noId.loadFileAsString().replace ("deviceProductID=\"x\" ", ""));
+    const auto reordered = writePreset ("Reordered.krvp", "com.halvik.AmbrelHX2710", "1.0", "0.70000");
+    reordered.replaceWithText (reordered.loadFileAsString().replace (
+        "deviceProductID=\"com.halvik.AmbrelHX2710\" deviceVersion=\"1.0.0\" presetVersion=\"1.0\"",
+        "presetVersion=\"1.0\" deviceVersion=\"1.0.0\" deviceProductID=\"com.halvik.AmbrelHX2710\""));
+    const auto notANumber = writePreset ("Abc.krvp", "com.halvik.AmbrelHX2710", "1.0", "abc");
+
+    struct Case
+    {
+        juce::String preset;
+        int exitCode;
+        const char* says;
+    };
+    for (const auto& c :
+         { Case { "/dev/zero", 3, "is not a preset file" }, Case { fifo.getFullPathName(), 3, "is not a preset file" },
+           Case { zeroLink.getFullPathName(), 3, "is not a preset file" }, Case { noId.getFullPathName(), 4, "names no product" },
+           Case { reordered.getFullPathName(), 0, "reverb 0.7" },
+           Case { notANumber.getFullPathName(), 0, "the value of reverb is not a number" } })
+    {
+        const auto run = runRenderer ({ "--preset", c.preset, "--print-state" });
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.preset << "\n" << run.output;
+        EXPECT_TRUE (run.output.contains (c.says)) << c.preset << "\n" << run.output;
+        if (c.exitCode == 0 && juce::String (c.says).contains ("not a number"))
+        {
+            EXPECT_TRUE (run.output.contains ("reverb 0.5")) << "the default applies\n" << run.output;
+        }
+    }
 }

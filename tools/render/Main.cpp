@@ -12,6 +12,7 @@
 #include "ToolMain.h"
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
@@ -105,10 +106,22 @@ int applyPreset (AmbrelHX2710AudioProcessor& processor, const RenderOptions& o)
             break;
         case AmbrelHX2710AudioProcessor::patchOtherProduct:
             return fail (exitWrongProduct, file.getFullPathName() + " is a preset of another product");
+        case AmbrelHX2710AudioProcessor::patchMissingProductId:
+            return fail (exitWrongProduct, file.getFullPathName() + " names no product (it has no deviceProductID)");
         case AmbrelHX2710AudioProcessor::presetFileUnreadable:
+        {
+            std::error_code error;
+            const auto status = std::filesystem::status (std::filesystem::u8path (file.getFullPathName().toRawUTF8()), error);
+            if (! error && std::filesystem::exists (status) && ! std::filesystem::is_regular_file (status))
+                return fail (exitBadInput, file.getFullPathName() + " is not a preset file: it is not a regular file");
             return fail (exitBadInput, "cannot read preset " + file.getFullPathName());
+        }
         default: return fail (exitBadInput, file.getFullPathName() + " is not a valid preset file");
     }
+
+    for (const auto& id : processor.getUnreadablePresetValues())
+        std::fprintf (stderr, "ambrel-render: warning: %s: the value of %s is not a number; it takes its default\n",
+                      file.getFullPathName().toRawUTF8(), id.toRawUTF8());
 
     for (const auto& [index, value] : o.overridesAfterPreset)
         offline::setHostParameter (processor, index, value);
