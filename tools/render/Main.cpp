@@ -123,14 +123,14 @@ std::optional<std::vector<offline::ParameterChange>> changesForRender (const Ren
     std::vector<offline::ParameterChange> changes;
     for (const auto& change : o.timedChanges)
     {
-        const auto sample = timedChangeSample (change.seconds, rate);
-        if (sample >= totalSamples)
+        // Compared in seconds first: a time far past the end would overflow the sample count.
+        if (! (change.seconds * rate < (double) totalSamples) || timedChangeSample (change.seconds, rate) >= totalSamples)
         {
             problem = "--at " + juce::String (change.seconds) + " lies past the end of the render ("
                       + juce::String ((double) totalSamples / rate, 3) + " s)";
             return std::nullopt;
         }
-        changes.push_back ({ sample, change.index, change.value });
+        changes.push_back ({ timedChangeSample (change.seconds, rate), change.index, change.value });
     }
     return changes;
 }
