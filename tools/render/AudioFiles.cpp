@@ -1,5 +1,6 @@
 #include "AudioFiles.h"
 #include "AudioHeaders.h"
+#include "PartialFile.h"
 #include <filesystem>
 #include <memory>
 #include <sndfile.h>
@@ -180,14 +181,16 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
     if (! file.getParentDirectory().isDirectory())
         return "cannot write " + name + ": folder does not exist";
 
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    PartialFile partial (file);
+    if (partial.error().isNotEmpty())
+        return "cannot write " + name + ": " + partial.error();
     {
         const int channels = buffer.getNumChannels();
         SF_INFO info {};
         info.samplerate = (int) sampleRate;
         info.channels = channels;
         info.format = sndfileFormat (plan);
-        SoundFile sound (sf_open (temp.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info));
+        SoundFile sound (sf_open_fd (partial.descriptor(), SFM_WRITE, &info, SF_FALSE));
         if (sound == nullptr)
             return "cannot write " + name + ": " + reason (nullptr);
 
@@ -217,8 +220,8 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
         if (sf_close (sound.release()) != 0)
             return "cannot write " + name + " (disk full?)";
     }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot move the rendered file to " + name;
+    if (const auto error = partial.commit(); error.isNotEmpty())
+        return "cannot move the rendered file to " + name + ": " + error;
     return {};
 }
 
