@@ -1,8 +1,10 @@
 #include "AudioFiles.h"
 #include "AudioHeaders.h"
+#include "MemoryBudget.h"
 #include "PartialFile.h"
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <sndfile.h>
 #include <vector>
 
@@ -102,8 +104,23 @@ Loaded read (const juce::File& file)
 
     const int channels = info.channels;
     const int frames = (int) info.frames;
+    const auto bytes = (juce::int64) frames * channels * (juce::int64) sizeof (float);
+    if (const auto problem = memory_budget::problem (bytes, "reading it"); problem.isNotEmpty())
+    {
+        loaded.error = name + " is too large to render: " + problem;
+        return loaded;
+    }
+    try
+    {
+        loaded.buffer.setSize (channels, frames);
+    }
+    catch (const std::bad_alloc&)
+    {
+        loaded.error = name + " is too large to render: reading it needs " + juce::File::descriptionOfSizeInBytes (bytes)
+                       + " of memory, more than this process can take";
+        return loaded;
+    }
     loaded.sampleRate = info.samplerate;
-    loaded.buffer.setSize (channels, frames);
     std::vector<float> interleaved ((size_t) framesPerChunk * (size_t) channels);
     int done = 0;
     while (done < frames)

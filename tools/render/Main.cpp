@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "DecayPlot.h"
 #include "DemoClip.h"
+#include "MemoryBudget.h"
 #include "OfflineRenderer.h"
 #include "PatchDocument.h"
 #include "PluginIdentity.h"
@@ -12,6 +13,7 @@
 #include "ToolMain.h"
 #include <array>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -312,6 +314,12 @@ int run (const juce::StringArray& args)
         if (! timed)
             return fail (exitUsage, problem);
         changes = *timed;
+
+        const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
+        const auto outputBytes = outChannels * ((juce::int64) input.getNumSamples() + tail) * (juce::int64) sizeof (float);
+        if (const auto tooLarge = memory_budget::problem (outputBytes, "the render"); tooLarge.isNotEmpty())
+            return fail (exitBadInput, (o.impulseSeconds ? juce::String ("the impulse") : inputFile.getFullPathName())
+                                           + " is too large to render: " + tooLarge);
     }
 
     if (o.printState)
@@ -377,6 +385,21 @@ int run (const juce::StringArray& args)
     }
     return exitOk;
 }
+
+// Memory is checked before the large buffers are made; what the check cannot foresee
+// (the system's memory running out meanwhile, the plot's analysis) still ends here, as
+// a refusal rather than an abort.
+int runWithinMemory (const juce::StringArray& args)
+{
+    try
+    {
+        return run (args);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail (exitBadInput, "out of memory: the render is too large for the memory this process can take");
+    }
+}
 } // namespace
 
-int main (int argc, char** argv) { return tool_main::run (argc, argv, run); }
+int main (int argc, char** argv) { return tool_main::run (argc, argv, runWithinMemory); }

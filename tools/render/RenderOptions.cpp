@@ -255,7 +255,8 @@ juce::String renderUsage()
            "     argument that is not UTF-8 text), or refused: OUTPUT is the input file,\n"
            "     OUTPUT's format is unknown or cannot hold the render, an --at time past its\n"
            "     end, bad preset name, preset exists without --force\n"
-           "  3  input or preset unreadable, truncated, unsupported or too large\n"
+           "  3  input or preset unreadable, truncated, unsupported or too large (a preset\n"
+           "     past 1 MiB; audio whose render needs more memory than the process can take)\n"
            "  4  preset of another product\n"
            "Nothing is written when the status is 2, 3 or 4.\n";
 }
