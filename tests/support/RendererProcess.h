@@ -17,12 +17,13 @@ namespace testing_support
 {
 inline juce::File rendererProgram()
 {
-    // The build folder: from CTest, or the parent of the tests folder holding this program.
+    // The build folder: from CTest, or the parent of the tests folder holding this program
+    // (found through /proc: the framework resolves a relative program path against the
+    // current folder, which tests change).
     const auto buildDir = juce::SystemStats::getEnvironmentVariable ("AMBREL_BUILD_DIR", {});
-    const auto folder =
-        buildDir.isNotEmpty()
-            ? juce::File (buildDir)
-            : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getParentDirectory();
+    const auto folder = buildDir.isNotEmpty()
+                            ? juce::File (buildDir)
+                            : juce::File ("/proc/self/exe").getLinkedTarget().getParentDirectory().getParentDirectory();
     return folder.getChildFile ("ambrel-render");
 }
 
