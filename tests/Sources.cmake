@@ -28,6 +28,7 @@ set(AMBREL_TEST_SOURCES
     models/ShimmerReverbTests.cpp
     models/SpringReverbTests.cpp
     tools/RenderTests.cpp
+    tools/RenderHostileInputTests.cpp
     tools/DecayPlotTests.cpp
     tools/ManualTests.cpp
     tools/RenderPresetTests.cpp

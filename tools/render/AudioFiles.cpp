@@ -1,7 +1,10 @@
 #include "AudioFiles.h"
 #include "AudioHeaders.h"
+#include "MemoryBudget.h"
+#include "PartialFile.h"
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <sndfile.h>
 #include <vector>
 
@@ -101,8 +104,23 @@ Loaded read (const juce::File& file)
 
     const int channels = info.channels;
     const int frames = (int) info.frames;
+    const auto bytes = (juce::int64) frames * channels * (juce::int64) sizeof (float);
+    if (const auto problem = memory_budget::problem (bytes, "reading it"); problem.isNotEmpty())
+    {
+        loaded.error = name + " is too large to render: " + problem;
+        return loaded;
+    }
+    try
+    {
+        loaded.buffer.setSize (channels, frames);
+    }
+    catch (const std::bad_alloc&)
+    {
+        loaded.error = name + " is too large to render: reading it needs " + juce::File::descriptionOfSizeInBytes (bytes)
+                       + " of memory, more than this process can take";
+        return loaded;
+    }
     loaded.sampleRate = info.samplerate;
-    loaded.buffer.setSize (channels, frames);
     std::vector<float> interleaved ((size_t) framesPerChunk * (size_t) channels);
     int done = 0;
     while (done < frames)
@@ -180,14 +198,16 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
     if (! file.getParentDirectory().isDirectory())
         return "cannot write " + name + ": folder does not exist";
 
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    PartialFile partial (file);
+    if (partial.error().isNotEmpty())
+        return "cannot write " + name + ": " + partial.error();
     {
         const int channels = buffer.getNumChannels();
         SF_INFO info {};
         info.samplerate = (int) sampleRate;
         info.channels = channels;
         info.format = sndfileFormat (plan);
-        SoundFile sound (sf_open (temp.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info));
+        SoundFile sound (sf_open_fd (partial.descriptor(), SFM_WRITE, &info, SF_FALSE));
         if (sound == nullptr)
             return "cannot write " + name + ": " + reason (nullptr);
 
@@ -217,8 +237,8 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
         if (sf_close (sound.release()) != 0)
             return "cannot write " + name + " (disk full?)";
     }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot move the rendered file to " + name;
+    if (const auto error = partial.commit(); error.isNotEmpty())
+        return "cannot move the rendered file to " + name + ": " + error;
     return {};
 }
 

@@ -1,5 +1,9 @@
 #include "DecayPlot.h"
+#include "PartialFile.h"
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <unistd.h>
 
 namespace decay_plot
 {
@@ -384,20 +388,24 @@ juce::String writePng (const juce::Image& image, const juce::File& file)
     const auto name = file.getFullPathName();
     if (! file.getParentDirectory().isDirectory())
         return "cannot write " + name + ": folder does not exist";
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
+    juce::MemoryOutputStream encoded;
+    if (! juce::PNGImageFormat().writeImageToStream (image, encoded))
+        return "cannot write " + name;
+    PartialFile partial (file);
+    if (partial.error().isNotEmpty())
+        return "cannot write " + name + ": " + partial.error();
+    const auto* bytes = static_cast<const char*> (encoded.getData());
+    for (size_t done = 0; done < encoded.getDataSize();)
     {
-        juce::FileOutputStream out (temp.getFile());
-        juce::PNGImageFormat png;
-        if (! out.openedOk())
-            return "cannot write " + name + ": " + out.getStatus().getErrorMessage();
-        if (! png.writeImageToStream (image, out))
-            return "cannot write " + name;
-        out.flush();
-        if (out.getStatus().failed())
-            return "cannot write " + name + ": " + out.getStatus().getErrorMessage();
+        const auto written = ::write (partial.descriptor(), bytes + done, encoded.getDataSize() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return "cannot write " + name + ": " + juce::String::fromUTF8 (std::strerror (written < 0 ? errno : EIO));
+        done += (size_t) written;
     }
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "cannot move the plot to " + name;
+    if (const auto error = partial.commit(); error.isNotEmpty())
+        return "cannot move the plot to " + name + ": " + error;
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "AudioFiles.h"
 #include "DecayPlot.h"
 #include "DemoClip.h"
+#include "MemoryBudget.h"
 #include "OfflineRenderer.h"
 #include "PatchDocument.h"
 #include "PluginIdentity.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -136,14 +138,14 @@ std::optional<std::vector<offline::ParameterChange>> changesForRender (const Ren
     std::vector<offline::ParameterChange> changes;
     for (const auto& change : o.timedChanges)
     {
-        const auto sample = timedChangeSample (change.seconds, rate);
-        if (sample >= totalSamples)
+        // Compared in seconds first: a time far past the end would overflow the sample count.
+        if (! (change.seconds * rate < (double) totalSamples) || timedChangeSample (change.seconds, rate) >= totalSamples)
         {
             problem = "--at " + juce::String (change.seconds) + " lies past the end of the render ("
                       + juce::String ((double) totalSamples / rate, 3) + " s)";
             return std::nullopt;
         }
-        changes.push_back ({ sample, change.index, change.value });
+        changes.push_back ({ timedChangeSample (change.seconds, rate), change.index, change.value });
     }
     return changes;
 }
@@ -325,6 +327,12 @@ int run (const juce::StringArray& args)
         if (! timed)
             return fail (exitUsage, problem);
         changes = *timed;
+
+        const int outChannels = (input.getNumChannels() == 1 && o.monoOut) ? 1 : 2;
+        const auto outputBytes = outChannels * ((juce::int64) input.getNumSamples() + tail) * (juce::int64) sizeof (float);
+        if (const auto tooLarge = memory_budget::problem (outputBytes, "the render"); tooLarge.isNotEmpty())
+            return fail (exitBadInput, (o.impulseSeconds ? juce::String ("the impulse") : inputFile.getFullPathName())
+                                           + " is too large to render: " + tooLarge);
     }
 
     if (o.printState)
@@ -390,6 +398,21 @@ int run (const juce::StringArray& args)
     }
     return exitOk;
 }
+
+// Memory is checked before the large buffers are made; what the check cannot foresee
+// (the system's memory running out meanwhile, the plot's analysis) still ends here, as
+// a refusal rather than an abort.
+int runWithinMemory (const juce::StringArray& args)
+{
+    try
+    {
+        return run (args);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return fail (exitBadInput, "out of memory: the render is too large for the memory this process can take");
+    }
+}
 } // namespace
 
-int main (int argc, char** argv) { return tool_main::run (argc, argv, run); }
+int main (int argc, char** argv) { return tool_main::run (argc, argv, runWithinMemory); }

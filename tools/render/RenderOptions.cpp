@@ -3,19 +3,35 @@
 #include "ParameterTable.h"
 #include "PatchDocument.h"
 #include "PluginProcessor.h"
+#include "Utf8Text.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 
+// A number written out in full and nothing else: an optional sign, digits with at most
+// one point, an optional exponent; finite. No white space, no "inf" or "nan", no hex.
+// std::from_chars reads it the same in every locale.
 bool parseNumber (const juce::String& text, double& out)
 {
-    const auto t = text.trim();
-    if (t.isEmpty() || ! t.containsOnly ("0123456789.-+eE"))
+    if (! text.containsOnly ("0123456789.-+eE"))
         return false;
-    out = t.getDoubleValue();
-    return std::isfinite (out);
+    const auto* begin = text.toRawUTF8();
+    const auto* const end = begin + text.getNumBytesAsUTF8();
+    const bool plus = begin != end && *begin == '+'; // from_chars takes no '+'
+    if (plus)
+        ++begin;
+    if (begin == end || (plus && *begin == '-'))
+        return false;
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars (begin, end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end || ! std::isfinite (value))
+        return false;
+    out = value;
+    return true;
 }
 
 bool isControlCharacter (juce::juce_wchar c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
@@ -112,23 +128,23 @@ juce::String expectedValue (ValueKind kind)
 juce::String parseTimedChanges (double seconds, const juce::String& timeText, const juce::String& text,
                                 std::vector<TimedChange>& changes)
 {
-    const auto where = "--at " + timeText + ": ";
+    const auto where = "--at " + printable (timeText) + ": ";
     juce::StringArray items;
     items.addTokens (text, ",", {});
     for (const auto& item : items)
     {
         const auto equals = item.indexOfChar ('=');
         if (equals <= 0)
-            return where + "'" + item + "' is not name=value (for example tone=0,algorithm=hall)";
+            return where + "'" + printable (item) + "' is not name=value (for example tone=0,algorithm=hall)";
         const auto name = item.substring (0, equals);
         const auto valueText = item.substring (equals + 1);
         const auto& names = timedNames();
         const auto known = std::find_if (names.begin(), names.end(), [&name] (const TimedName& n) { return name == n.name; });
         if (known == names.end())
-            return where + "unknown parameter '" + name + "' (" + timedNameList() + ")";
+            return where + "unknown parameter '" + printable (name) + "' (" + timedNameList() + ")";
         const auto value = timedValue (known->kind, valueText);
         if (! value)
-            return where + name + " needs " + expectedValue (known->kind) + ", not '" + valueText + "'";
+            return where + name + " needs " + expectedValue (known->kind) + ", not '" + printable (valueText) + "'";
         changes.push_back ({ seconds, known->index, *value });
     }
     return {};
@@ -137,6 +153,11 @@ juce::String parseTimedChanges (double seconds, const juce::String& timeText, co
 
 juce::String presetNameProblem (const juce::String& name)
 {
+    // Iterating a juce::String trusts its encoding: anything else is looked at byte by byte.
+    const auto* bytes = name.toRawUTF8();
+    const auto length = std::strlen (bytes);
+    if (! utf8_text::isWellFormed (bytes, length))
+        return "cannot save preset '" + juce::String (utf8_text::shownBytes (bytes, length)) + "': the name is not UTF-8 text";
     const auto refuse = [&name] (const juce::String& reason)
     { return "cannot save preset '" + printable (name) + "': " + reason; };
     if (name.isEmpty())
@@ -228,11 +249,14 @@ juce::String renderUsage()
            "Exit status:\n"
            "  0  ok\n"
            "  1  output or plot not written (no such folder, it is a folder, write failed,\n"
-           "     the plot's font is missing)\n"
-           "  2  usage error, or refused: OUTPUT is the input file, OUTPUT's format is unknown\n"
-           "     or cannot hold the render, an --at time past its end, bad preset name, preset\n"
-           "     exists without --force\n"
-           "  3  input or preset unreadable, truncated, unsupported or too large\n"
+           "     the plot's font is missing, interrupted by SIGINT, SIGTERM or SIGHUP while\n"
+           "     writing); the file it replaces is left as it was\n"
+           "  2  usage error (an unknown option, a value that is not a number in range, an\n"
+           "     argument that is not UTF-8 text), or refused: OUTPUT is the input file,\n"
+           "     OUTPUT's format is unknown or cannot hold the render, an --at time past its\n"
+           "     end, bad preset name, preset exists without --force\n"
+           "  3  input or preset unreadable, truncated, unsupported or too large (a preset\n"
+           "     past 1 MiB; audio whose render needs more memory than the process can take)\n"
            "  4  preset of another product\n"
            "Nothing is written when the status is 2, 3 or 4.\n";
 }
@@ -298,7 +322,7 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
 
         juce::String value;
         if (! needValue (value))
-            return fail ("option " + arg + " needs a value");
+            return fail ("option " + printable (arg) + " needs a value");
 
         const auto unitValue = [&] (int index, std::optional<float>& field) -> bool
         {
@@ -311,39 +335,43 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
             return true;
         };
 
+        // The option and the value it was given, as the message names them.
+        const auto refuse = [&] (const juce::String& needs)
+        { return fail (arg + " needs " + needs + ", not '" + printable (value) + "'"); };
+
         double number = 0.0;
         if (arg == "--algorithm")
         {
             o.reverbType = reverbTypeForAlgorithm (value);
             if (! o.reverbType)
-                return fail ("unknown algorithm '" + value + "' (room, hall, plate, spring or shimmer)");
+                return fail ("unknown algorithm '" + printable (value) + "' (room, hall, plate, spring or shimmer)");
             if (presetSeen)
                 o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::reverbTypeIndex, *o.reverbType });
         }
         else if (arg == "--reverb")
         {
             if (! unitValue (AmbrelHX2710AudioProcessor::reverbIndex, o.reverb))
-                return fail ("--reverb needs a value from 0 to 1");
+                return refuse ("a value from 0 to 1");
         }
         else if (arg == "--tone")
         {
             if (! unitValue (AmbrelHX2710AudioProcessor::toneIndex, o.tone))
-                return fail ("--tone needs a value from 0 to 1");
+                return refuse ("a value from 0 to 1");
         }
         else if (arg == "--wet")
         {
             if (! unitValue (AmbrelHX2710AudioProcessor::wetLevelIndex, o.wetLevel))
-                return fail ("--wet needs a value from 0 to 1");
+                return refuse ("a value from 0 to 1");
         }
         else if (arg == "--dry")
         {
             if (! unitValue (AmbrelHX2710AudioProcessor::dryLevelIndex, o.dryLevel))
-                return fail ("--dry needs a value from 0 to 1");
+                return refuse ("a value from 0 to 1");
         }
         else if (arg == "--stereo")
         {
             if (value != "on" && value != "off")
-                return fail ("--stereo needs 'on' or 'off'");
+                return refuse ("'on' or 'off'");
             o.stereoOn = value == "on" ? 1.0f : 0.0f;
             if (presetSeen)
                 o.overridesAfterPreset.add ({ AmbrelHX2710AudioProcessor::stereoOnIndex, *o.stereoOn });
@@ -351,45 +379,49 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
         else if (arg == "--block")
         {
             if (! parseNumber (value, number) || number != std::floor (number) || number < 1 || number > 65536)
-                return fail ("--block needs a whole number from 1 to 65536");
+                return refuse ("a whole number from 1 to 65536");
             o.blockSize = (int) number;
         }
         else if (arg == "--tail")
         {
             if (! parseNumber (value, number) || number < 0 || number > 60)
-                return fail ("--tail needs seconds from 0 to 60");
+                return refuse ("seconds from 0 to 60");
             o.tailSeconds = number;
         }
         else if (arg == "--bits")
         {
             if (value != "16" && value != "24" && value != "32")
-                return fail ("--bits needs 16, 24 or 32");
+                return refuse ("16, 24 or 32");
             o.bits = value.getIntValue();
         }
         else if (arg == "--impulse")
         {
             if (! parseNumber (value, number) || number <= 0 || number > 120)
-                return fail ("--impulse needs seconds greater than 0, at most 120");
+                return refuse ("seconds greater than 0, at most 120");
             o.impulseSeconds = number;
         }
         else if (arg == "--rate")
         {
             if (! parseNumber (value, number) || number < 22050 || number > 192000)
-                return fail ("--rate needs a sample rate from 22050 to 192000 Hz");
+                return refuse ("a sample rate from 22050 to 192000 Hz");
             o.impulseRate = number;
         }
         else if (arg == "--at")
         {
             const auto usage = juce::String ("; for example --at 2.5 tone=0,wet=0.3");
             if (! parseNumber (value, number) || number < 0)
-                return fail ("--at needs a time in seconds, 0 or more, not '" + value + "'" + usage);
+                return fail ("--at needs a time in seconds, 0 or more, not '" + printable (value) + "'" + usage);
             if (i + 1 >= args.size() || args[i + 1].startsWith ("--"))
-                return fail ("--at " + value + " needs changes after the time" + usage);
+                return fail ("--at " + printable (value) + " needs changes after the time" + usage);
             if (const auto problem = parseTimedChanges (number, value, args[++i], o.timedChanges); problem.isNotEmpty())
                 return fail (problem);
         }
         else if (arg == "--demo")
+        {
+            if (value.isEmpty())
+                return fail ("--demo needs a folder; an empty name names none");
             o.demoFolder = value;
+        }
         else if (arg == "--plot")
         {
             if (! value.endsWithIgnoreCase (".png"))
@@ -400,13 +432,15 @@ ParseResult parseRenderArguments (const juce::StringArray& args)
         {
             if (presetSeen)
                 return fail ("--preset may be given once");
+            if (value.isEmpty())
+                return fail ("--preset needs a preset file; an empty name names none");
             o.presetPath = value;
             presetSeen = true;
         }
         else if (arg == "--save-preset")
             o.savePresetName = value;
         else
-            return fail ("unknown option " + arg);
+            return fail ("unknown option " + printable (arg));
     }
 
     if (o.help)
