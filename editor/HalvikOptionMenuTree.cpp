@@ -1,5 +1,6 @@
 #include "HalvikOptionMenuTree.h"
 #include "PresetPaths.h"
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -35,11 +36,14 @@ bool isSameOrInside (const juce::String& canonical, const juce::String& canonica
     return canonical.startsWith (prefix);
 }
 
-int compareByName (const juce::File& a, const juce::File& b)
+// Name order without regard to case, ties by exact name, so the menu reads the same
+// on every file system.
+bool comesBefore (const juce::String& a, const juce::String& b)
 {
-    const int folded = a.getFileName().compareIgnoreCase (b.getFileName());
-    return folded != 0 ? folded : a.getFileName().compare (b.getFileName());
+    const int folded = a.compareIgnoreCase (b);
+    return folded != 0 ? folded < 0 : a.compare (b) < 0;
 }
+
 } // namespace
 
 HalvikOptionMenuTree::HalvikOptionMenuTree (const juce::String& name) : juce::Label (name, juce::String())
@@ -100,9 +104,12 @@ bool HalvikOptionMenuTree::rebuild()
 }
 
 void HalvikOptionMenuTree::listFolder (const juce::File& folder, BuildState& state, juce::Array<juce::File>& folders,
-                                       juce::Array<juce::File>& files) const
+                                       std::vector<juce::String>& files) const
 {
-    const auto patterns = juce::StringArray::fromTokens (wildcard, ";", "");
+    juce::StringArray patterns;
+    for (const auto& pattern : juce::StringArray::fromTokens (wildcard, ";", ""))
+        patterns.add (pattern.trim());
+    std::vector<juce::String> folderNames, fileNames;
     std::error_code error;
     fs::directory_iterator it (toPath (folder.getFullPathName()), fs::directory_options::skip_permission_denied, error);
     for (; ! error && it != fs::directory_iterator(); it.increment (error))
@@ -119,24 +126,22 @@ void HalvikOptionMenuTree::listFolder (const juce::File& folder, BuildState& sta
         const auto type = it->status (typeError).type();
         if (typeError)
             continue;
-        const auto child = folder.getChildFile (name);
         if (type == fs::file_type::directory)
-            folders.add (child);
+            folderNames.push_back (name);
         else if (type == fs::file_type::regular)
             for (const auto& pattern : patterns)
-                if (name.matchesWildcard (pattern.trim(), true))
+                if (name.matchesWildcard (pattern, true))
                 {
-                    files.add (child);
+                    fileNames.push_back (name);
                     break;
                 }
     }
 
-    struct ByName
-    {
-        static int compareElements (const juce::File& a, const juce::File& b) { return compareByName (a, b); }
-    } byName;
-    folders.sort (byName);
-    files.sort (byName);
+    std::sort (folderNames.begin(), folderNames.end(), comesBefore);
+    std::sort (fileNames.begin(), fileNames.end(), comesBefore);
+    for (const auto& name : folderNames)
+        folders.add (folder.getChildFile (name));
+    files = std::move (fileNames);
 }
 
 int HalvikOptionMenuTree::buildMenu (const juce::File& folder, int depth, BuildState& state)
@@ -149,7 +154,8 @@ int HalvikOptionMenuTree::buildMenu (const juce::File& folder, int depth, BuildS
         listed = state.canonicalRoot.isNotEmpty();
     }
 
-    juce::Array<juce::File> candidates, files, subFolders;
+    juce::Array<juce::File> candidates, subFolders;
+    std::vector<juce::String> files;
     if (listed)
         listFolder (folder, state, candidates, files);
 
@@ -182,18 +188,22 @@ int HalvikOptionMenuTree::buildMenu (const juce::File& folder, int depth, BuildS
     if (listed)
     {
         const auto current = getRootFile().getChildFile (currentPath).getFullPathName();
-        for (const auto& file : files)
+        const auto folderPath = folder.getFullPathName();
+        const auto prefix =
+            folderPath.endsWithChar (juce::File::getSeparatorChar()) ? folderPath : folderPath + juce::File::getSeparatorString();
+        for (const auto& name : files)
         {
-            const auto path = file.getFullPathName();
+            const auto path = prefix + name;
             const bool ticked = path == current;
             if (ticked)
             {
                 state.found = true;
                 currentIndex = nextItemId;
             }
-            menu->addItem (nextItemId, file.getFileName(), true, ticked);
+            menu->addItem (nextItemId, name, true, ticked);
             itemPaths.add (path);
-            itemNames.add (file.getFileNameWithoutExtension());
+            const int dot = name.lastIndexOfChar ('.');
+            itemNames.add (dot > 0 ? name.substring (0, dot) : name);
             ++nextItemId;
         }
     }

@@ -90,9 +90,10 @@ private:
     };
     // Builds the menu of `folder` after those of its sub-folders; returns its index.
     int buildMenu (const juce::File& folder, int depth, BuildState& state);
-    // The visible sub-folders and matching regular files of `folder`, each sorted.
+    // The visible sub-folders and the names of the matching regular files of `folder`,
+    // each sorted.
     void listFolder (const juce::File& folder, BuildState& state, juce::Array<juce::File>& folders,
-                     juce::Array<juce::File>& files) const;
+                     std::vector<juce::String>& files) const;
 
     std::vector<std::unique_ptr<juce::PopupMenu>> menus; // post-order; the root's is last
     int menuCount = 0;
