@@ -313,6 +313,9 @@ TEST_F (RenderHostile, OutputNamesUpToTheFileNameLimitAreWritten)
 // (here ulimit -v) is refused with status 3 before the buffers are made.
 TEST_F (RenderHostile, AnInputTooLargeForMemoryIsRefused)
 {
+#ifdef AMBREL_SANITIZED
+    GTEST_SKIP() << "a sanitized renderer reserves more address space than any ulimit -v this test could set";
+#endif
     constexpr rlim_t limit = 500 << 20;
     struct Row
     {
