@@ -1,7 +1,15 @@
 #include "MemoryBudget.h"
 #include <cstdio>
 #include <cstring>
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 namespace memory_budget
 {
@@ -11,6 +19,7 @@ namespace
 // the file libraries' buffers, the plot's analysis.
 constexpr juce::int64 headroomBytes = 64 << 20;
 
+#if ! JUCE_WINDOWS
 // The value of "key:" in a /proc file whose lines read "Key:   1234 kB", in bytes.
 std::optional<juce::int64> procKilobytes (const char* path, const char* key)
 {
@@ -39,10 +48,20 @@ std::optional<juce::int64> leftUnder (int limit, const std::optional<juce::int64
         return std::nullopt;
     return std::max<juce::int64> (0, (juce::int64) value.rlim_cur - *used);
 }
+#endif
 } // namespace
 
 std::optional<juce::int64> bytesLeft()
 {
+#if JUCE_WINDOWS
+    // The smaller of the process's free address space and the system's available
+    // physical memory plus what the page file can still take.
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof (status);
+    if (! GlobalMemoryStatusEx (&status))
+        return std::nullopt;
+    return (juce::int64) std::min<DWORDLONG> (status.ullAvailVirtual, status.ullAvailPageFile);
+#else
     std::optional<juce::int64> least;
     const auto consider = [&least] (const std::optional<juce::int64>& bytes)
     {
@@ -55,6 +74,7 @@ std::optional<juce::int64> bytesLeft()
     if (available)
         consider (*available + procKilobytes ("/proc/meminfo", "SwapFree").value_or (0));
     return least;
+#endif
 }
 
 juce::String problem (juce::int64 bytes, const juce::String& what)

@@ -1,15 +1,24 @@
 #include "PartialFile.h"
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#if JUCE_WINDOWS
+#include <io.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <csignal>
+#include <dirent.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace
 {
@@ -56,6 +65,70 @@ bool isPartialName (const std::string& name, const std::string& prefix)
     return true;
 }
 
+juce::String systemError (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
+
+#if JUCE_WINDOWS
+// Windows: a file that another writer still has open cannot be deleted, which is the
+// lock; signals are not caught (an interrupted render's partial file is removed by the
+// next render to that output).
+void removeLeftovers (const juce::File& folder, const std::string& prefix)
+{
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (isPartialName (entry.getFile().getFileName().toStdString(), prefix))
+            entry.getFile().deleteFile();
+}
+} // namespace
+
+juce::String PartialFile::nameFor (const juce::String& targetName, juce::uint32 token)
+{
+    return juce::String::fromUTF8 ((prefixFor (targetName) + hex8 (token) + suffix).c_str());
+}
+
+PartialFile::PartialFile (const juce::File& targetFile) : target (targetFile)
+{
+    const auto folder = target.getParentDirectory();
+    removeLeftovers (folder, prefixFor (target.getFileName()));
+
+    auto& random = juce::Random::getSystemRandom();
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt)
+    {
+        const auto candidate = folder.getChildFile (nameFor (target.getFileName(), (juce::uint32) random.nextInt()));
+        const int made = _wopen (candidate.getFullPathName().toWideCharPointer(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY,
+                                 _S_IREAD | _S_IWRITE);
+        if (made < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            problem = systemError (errno);
+            return;
+        }
+        fd = made;
+        partial = candidate;
+    }
+    if (fd < 0)
+        problem = "cannot make a partial file beside it";
+}
+
+PartialFile::~PartialFile()
+{
+    if (fd >= 0)
+        _close (fd);
+    if (partial != juce::File() && ! committed)
+        DeleteFileW (partial.getFullPathName().toWideCharPointer());
+}
+
+juce::String PartialFile::commit()
+{
+    jassert (fd >= 0 && ! committed);
+    _close (fd); // an open file cannot be renamed
+    fd = -1;
+    if (! MoveFileExW (partial.getFullPathName().toWideCharPointer(), target.getFullPathName().toWideCharPointer(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return "cannot rename the finished file over it (Windows error " + juce::String ((int) GetLastError()) + ")";
+    committed = true;
+    return {};
+}
+#else
 // Removes the partial files of `prefix` in `folder` that a killed writer left: regular
 // files of this user that nobody holds locked, still under the name they were opened by.
 void removeLeftovers (const juce::File& folder, const std::string& prefix)
@@ -176,7 +249,6 @@ private:
     sigset_t previous;
 };
 
-juce::String systemError (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
 } // namespace
 
 juce::String PartialFile::nameFor (const juce::String& targetName, juce::uint32 token)
@@ -242,3 +314,4 @@ juce::String PartialFile::commit()
     committed = true;
     return {};
 }
+#endif
