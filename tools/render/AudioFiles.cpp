@@ -187,6 +187,11 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
         info.samplerate = (int) sampleRate;
         info.channels = channels;
         info.format = sndfileFormat (plan);
+        // A libsndfile built without the external codecs (the Windows build's) has no FLAC.
+        if (sf_format_check (&info) == SF_FALSE)
+            return "cannot write " + name + ": this build's audio library cannot write "
+                   + (plan.container == Container::flac ? juce::String ("FLAC") : juce::String ("this format"))
+                   + " files; use a .wav or .aiff output";
         SoundFile sound (sf_open (temp.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info));
         if (sound == nullptr)
             return "cannot write " + name + ": " + reason (nullptr);

@@ -88,6 +88,14 @@ for package in "${packages[@]}"; do
         libjpeg-turbo)
             configure_and_install "$source" "$work/build-$name" \
                 -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF
+            # JUCE's loader reads the library's internal declarations, as Debian's -dev package allows.
+            install -m 644 "$source/jpegint.h" "$prefix/include/"
+            # JUCE includes jpeglib.h inside a namespace of its own, after <windows.h>, and
+            # uses that namespace's `boolean`: declare it there too (the same unsigned char
+            # as rpcndr.h's, so where both are seen the typedefs agree).
+            sed -i 's|^#ifndef __RPCNDR_H__ .*$|#if 1 /* also after rpcndr.h: JUCE looks for it in its own namespace */|' \
+                "$prefix/include/jconfig.h"
+            grep -q "^#if 1 /\* also after rpcndr.h" "$prefix/include/jconfig.h"
             ;;
         libsndfile)
             configure_and_install "$source" "$work/build-$name" \
