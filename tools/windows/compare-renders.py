@@ -140,6 +140,16 @@ def main():
         print(f"{'ok  ' if ok else 'FAIL'} {name}: largest difference {difference:.3e} = {relative:.3e} of the peak "
               f"({db:.1f} dB), {ulps} ulp at most ({bound})")
         failures += 0 if ok else 1
+    # The Windows libsndfile has no FLAC codec: asking for FLAC is refused by name.
+    flac = os.path.join(work, "refused.flac")
+    run = subprocess.run(["wine", windows_renderer, "--impulse", "1", "--rate", "44100", "--bits", "24",
+                          windows_path(flac)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                         errors="replace")
+    refused = run.returncode != 0 and "cannot write FLAC" in run.stdout and not os.path.exists(flac)
+    print(f"{'ok  ' if refused else 'FAIL'} flac-output: the Windows renderer says {run.stdout.strip()!r}")
+    cases.append(("flac-output", [], None, EXACT))
+    failures += 0 if refused else 1
+
     print(f"largest relative difference of the compared renders: {worst:.3e} (tolerance {RELATIVE_TOLERANCE:.1e})")
     print(f"{len(cases) - failures} passed, {failures} failed")
     return 1 if failures else 0
