@@ -9,7 +9,12 @@ set(AMBREL_COMPANY_WEBSITE "https://halvik.com")
 set(AMBREL_BUNDLE_ID "com.halvik.AmbrelHX2710")
 set(AMBREL_LV2_URI "${AMBREL_COMPANY_WEBSITE}/plugins/AmbrelHX2710") # never change: hosts store it
 
-set(AMBREL_FORMATS VST3 LV2 Standalone)
+# Windows: no LV2 (its build runs a helper program of the plug-in's own platform).
+if(WIN32)
+    set(AMBREL_FORMATS VST3 Standalone)
+else()
+    set(AMBREL_FORMATS VST3 LV2 Standalone)
+endif()
 if(AMBREL_VST2_SDK_PATH)
     juce_set_vst2_sdk_path("${AMBREL_VST2_SDK_PATH}")
     list(APPEND AMBREL_FORMATS VST)
@@ -144,7 +149,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # Runs after JUCE's own step that writes the bundle's description.
-get_target_property(_ambrel_lv2_bundle AmbrelHX2710_LV2 LIBRARY_OUTPUT_DIRECTORY)
-add_custom_command(TARGET AmbrelHX2710_LV2 POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" "-DTTL=${_ambrel_lv2_bundle}/dsp.ttl" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchLv2Ttl.cmake"
-    VERBATIM)
+if(TARGET AmbrelHX2710_LV2)
+    get_target_property(_ambrel_lv2_bundle AmbrelHX2710_LV2 LIBRARY_OUTPUT_DIRECTORY)
+    add_custom_command(TARGET AmbrelHX2710_LV2 POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DTTL=${_ambrel_lv2_bundle}/dsp.ttl" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchLv2Ttl.cmake"
+        VERBATIM)
+endif()
+
+if(WIN32)
+    include(Windows)
+endif()

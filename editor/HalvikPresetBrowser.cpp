@@ -3,6 +3,7 @@
 #include "HalvikPresetMenu.h"
 #include "PanelLayout.h"
 #include "PluginProcessor.h"
+#include "PresetPaths.h"
 
 namespace
 {
@@ -25,6 +26,9 @@ HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::
     overwriteComponent_ = std::make_unique<HalvikOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
     addChildComponent (*overwriteComponent_);
     overwriteComponent_->setRestoreParentModal (true);
+    alertComponent_ = std::make_unique<HalvikAlertComponent> ("alertComponent_");
+    addChildComponent (*alertComponent_);
+    alertComponent_->setRestoreParentModal (true);
 }
 
 HalvikPresetBrowser::~HalvikPresetBrowser() { stopTimer(); }
@@ -70,6 +74,17 @@ void HalvikPresetBrowser::save()
     // sub-folder, whose target would land beside the folder.
     if (! selected.isAChildOf (presetFolder) || selected.getFullPathName().isEmpty() || selected == fileBrowser->getRoot())
         return;
+
+#if JUCE_WINDOWS
+    // A name Windows would refuse or silently change is refused here, with the reason.
+    if (const auto problem = PresetPaths::windowsNameProblem (selected.getFileName()); problem.isNotEmpty())
+    {
+        alertComponent_->setBounds (PanelLayout::wholePanel);
+        alertComponent_->setMessage (problem);
+        alertComponent_->show (1, HalvikAlertComponent::warningIcon);
+        return;
+    }
+#endif
 
     auto path = selected.getFullPathName();
     if (! path.endsWith (presetExtension))

@@ -3,11 +3,13 @@
 // current settings as "<typed name>.krvp" in the browsed folder through the preset
 // menu, makes it the current channel's preset and closes; when that file exists it
 // asks first (HalvikOverwriteComponent2: OK overwrites and closes both, CANCEL returns
-// to the browser). Outside the preset folder tree SAVE and NEW FOLDER are drawn at
+// to the browser). On Windows a name Windows cannot hold (PresetPaths::windowsNameProblem)
+// is refused with the reason in an alert. Outside the preset folder tree SAVE and NEW FOLDER are drawn at
 // half opacity and disabled. Message thread only.
 #pragma once
 
 #include "HalvikFileBrowser.h"
+#include "HalvikAlertComponent.h"
 #include "HalvikOverwriteComponent2.h"
 #include <memory>
 
@@ -35,11 +37,13 @@ public:
     void timerCallback() override;
 
     HalvikOverwriteComponent2* getOverwriteComponent() const noexcept { return overwriteComponent_.get(); }
+    HalvikAlertComponent* getAlertComponent() const noexcept { return alertComponent_.get(); }
 
 private:
     HalvikPresetMenu* presetMenu = nullptr;
     AmbrelHX2710AudioProcessor* processor = nullptr;
     std::unique_ptr<HalvikOverwriteComponent2> overwriteComponent_;
+    std::unique_ptr<HalvikAlertComponent> alertComponent_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HalvikPresetBrowser)
 };

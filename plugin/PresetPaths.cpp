@@ -67,6 +67,31 @@ juce::File resolveSaveTarget (const juce::String& path, const juce::File& folder
     return target;
 }
 
+juce::String windowsNameProblem (const juce::String& name)
+{
+    const auto quoted = "\"" + name + "\"";
+    if (name.isEmpty())
+        return "Please type a name for the preset.";
+    if (name.endsWithChar ('.') || name.endsWithChar (' '))
+        return "The name " + quoted
+               + " ends with a dot or a space, which Windows does not keep in file names. "
+                 "Please remove it.";
+    for (const auto c : name)
+        if (c < 32 || juce::String ("<>:\"/\\|?*").containsChar (c))
+            return "The name " + quoted
+                   + " contains a character Windows does not allow in file names (< > : \" / \\ | ? *). "
+                     "Try a different name.";
+
+    // Windows treats the device name before the first dot as the device itself.
+    const auto stem = name.upToFirstOccurrenceOf (".", false, false).trimEnd().toUpperCase();
+    static const juce::StringArray devices { "CON", "PRN", "AUX", "NUL" };
+    const bool numberedDevice = (stem.startsWith ("COM") || stem.startsWith ("LPT")) && stem.length() == 4
+                                && stem.getLastCharacter() >= '1' && stem.getLastCharacter() <= '9';
+    if (devices.contains (stem) || numberedDevice)
+        return "The name " + quoted + " is reserved by Windows for a device. Try a different name.";
+    return {};
+}
+
 juce::String storedPathFor (const juce::File& file, const juce::File& folder)
 {
     if (file.isAChildOf (folder))

@@ -24,6 +24,14 @@ bool isInsideFolder (const juce::File& file, const juce::File& folder);
 // not inside the folder tree or names an existing folder: such a save is refused.
 juce::File resolveSaveTarget (const juce::String& path, const juce::File& folder);
 
+// Why `name` (one file or folder name) cannot name a file on Windows, or an empty
+// string when it can: a reserved device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9,
+// with or without an extension, in any case), a name ending in a dot or a space
+// (Windows drops them, so the file would get another name), or a character Windows
+// forbids in names (< > : " / \ | ? * and control characters). The message is the
+// one the save dialog shows.
+juce::String windowsNameProblem (const juce::String& name);
+
 // The path a program stores for `file`: relative to the folder (platform separators)
 // when inside it, else the full path.
 juce::String storedPathFor (const juce::File& file, const juce::File& folder);

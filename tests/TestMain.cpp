@@ -4,16 +4,24 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <cstdlib>
+#if ! JUCE_WINDOWS
 #include <unistd.h>
+#endif
 
 int main (int argc, char** argv)
 {
+#if JUCE_WINDOWS
+    // Windows finds the documents folder through the shell, not HOME: the Windows tests
+    // run in a temporary Wine prefix instead (tools/windows/ci.sh).
+    const juce::File home;
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("ambrel-test-home-" + juce::String ((int) getpid()) + "-"
                                          + juce::String (juce::Random::getSystemRandom().nextInt64()));
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+#endif
 
     int result = 0;
     {
@@ -23,6 +31,7 @@ int main (int argc, char** argv)
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    home.deleteRecursively();
+    if (home != juce::File())
+        home.deleteRecursively();
     return result;
 }

@@ -7,6 +7,9 @@
 // DISPLAY is set).
 //
 // Usage: ambrel-hostcheck [--torture] <VST3 bundle> <LV2 bundle> <LV2 URI>
+//
+// Windows (cross-built, run through Wine in a temporary prefix): the VST3 only, and
+// no torture run. Usage: ambrel-hostcheck.exe <VST3 bundle>
 #include "Algorithms.h"
 #include "HostSupport.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -561,6 +564,36 @@ void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat
 }
 } // namespace
 
+#if JUCE_WINDOWS
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: ambrel-hostcheck <VST3 bundle>" << std::endl;
+        return 2;
+    }
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI initialiser;
+        juce::AudioPluginFormatManager manager;
+        manager.addFormat (new juce::VST3PluginFormat());
+
+        // JUCE's Windows VST3 host takes the module file, not the bundle folder.
+        const juce::File bundle (juce::String::fromUTF8 (argv[1]));
+        const auto module = bundle.getChildFile ("Contents/x86_64-win").getChildFile (bundle.getFileName());
+        if (! module.existsAsFile())
+        {
+            std::cerr << "missing module: " << module.getFullPathName() << std::endl;
+            result = 2;
+        }
+        else
+            runFormat (manager, *manager.getFormat (0), module.getFullPathName(), true);
+        result = result != 0 ? result : (failureCount() == 0 ? 0 : 1);
+    }
+    std::cout << (result == 0 ? "host check passed" : "host check FAILED") << " (" << failureCount() << " failures)" << std::endl;
+    return result;
+}
+#else
 int main (int argc, char** argv)
 {
     const bool tortureRun = argc > 1 && std::strcmp (argv[1], "--torture") == 0;
@@ -622,3 +655,4 @@ int main (int argc, char** argv)
     std::cout << (result == 0 ? "host check passed" : "host check FAILED") << " (" << failureCount() << " failures)" << std::endl;
     return result;
 }
+#endif

@@ -3,6 +3,7 @@
 // temporary HOME set up by TestMain.
 #include "StateTestSupport.h"
 #include "PresetPaths.h"
+#include "support/TestSandbox.h"
 #include <gtest/gtest.h>
 
 using namespace state_testing;
@@ -38,8 +39,7 @@ protected:
         folder = Processor::getPresetFolder();
         ASSERT_TRUE (folder.getFullPathName().startsWith (
             juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
-        ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("HOME", {}).contains ("ambrel-test-home"))
-            << "never the real user's folders";
+        ASSERT_TRUE (testing_support::documentsAreTemporary()) << "never the real user's folders";
         outside = folder.getParentDirectory().getParentDirectory().getChildFile ("Outside");
         folder.deleteRecursively();
         outside.deleteRecursively();
@@ -297,8 +297,6 @@ TEST_F (PresetFiles, SavesOutsideThePresetFolderTreeAreRefusedAndWriteNothing)
 {
     ASSERT_TRUE (folder.getChildFile ("Sub").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("Taken.krvp").createDirectory()); // a folder is never overwritten
-    const auto link = folder.getChildFile ("LinkOut");
-    ASSERT_TRUE (outside.createSymbolicLink (link, true));
 
     const juce::String paths[] = {
         "../Escape",
@@ -307,7 +305,6 @@ TEST_F (PresetFiles, SavesOutsideThePresetFolderTreeAreRefusedAndWriteNothing)
         "Sub/../../AmbrelHX2710Escape/x",
         outside.getChildFile ("Escape.krvp").getFullPathName(),
         folder.getFullPathName() + "/../Outside/Escape",
-        "LinkOut/Escape",
         "",
         "Taken",
         "/",
@@ -331,6 +328,23 @@ TEST_F (PresetFiles, SavesOutsideThePresetFolderTreeAreRefusedAndWriteNothing)
     EXPECT_EQ (PresetPaths::resolveSaveTarget ("Sub/Inside", folder), folder.getChildFile ("Sub").getChildFile ("Inside.krvp"));
 }
 
+TEST_F (PresetFiles, SavesThroughALinkOutOfTheTreeAreRefused)
+{
+    if (! outside.createSymbolicLink (folder.getChildFile ("LinkOut"), true))
+    {
+#if JUCE_WINDOWS
+        GTEST_SKIP() << "no symbolic link could be made: Windows makes them only with a privilege, and Wine not at all";
+#else
+        FAIL() << "no symbolic link could be made";
+#endif
+    }
+    Processor p;
+    p.setCurrentPresetPath ("Kept.krvp");
+    EXPECT_EQ (p.savePresetFile ("LinkOut/Escape"), Processor::PresetSaveResult::refused);
+    EXPECT_EQ (p.getCurrentPresetPath(), "Kept.krvp");
+    EXPECT_TRUE (filesBelow (outside).isEmpty());
+}
+
 TEST (PresetPaths, StoredPathsResolveWithEitherSeparator)
 {
     const auto folder = Processor::getPresetFolder();
@@ -343,6 +357,52 @@ TEST (PresetPaths, StoredPathsResolveWithEitherSeparator)
     EXPECT_FALSE (PresetPaths::isInsideFolder (folder, folder));
     EXPECT_FALSE (PresetPaths::isInsideFolder (folder.getSiblingFile ("AmbrelHX2710 Extra").getChildFile ("x.krvp"), folder));
 }
+
+TEST (PresetPaths, NamesWindowsCannotHoldAreRefusedWithTheReason)
+{
+    struct NameCase
+    {
+        const char* name;
+        const char* reason; // a word of the message, or nullptr when the name is fine
+    };
+    const NameCase cases[] = {
+        { "Big Hall", nullptr },        { "Big Hall.krvp", nullptr },   { "Console", nullptr },       { "COM0", nullptr },
+        { "LPT10", nullptr },           { ".hidden", nullptr },         { "CON", "reserved" },        { "con.krvp", "reserved" },
+        { "Nul", "reserved" },          { "AUX .txt", "reserved" },     { "COM1", "reserved" },       { "lpt9.krvp", "reserved" },
+        { "Hall.", "ends with a dot" }, { "Hall ", "ends with a dot" }, { "A<B", "character" },       { "A:B", "character" },
+        { "A?", "character" },          { "A|B", "character" },         { "Tab\tName", "character" }, { "", "type a name" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto problem = PresetPaths::windowsNameProblem (juce::String::fromUTF8 (c.name));
+        if (c.reason == nullptr)
+            EXPECT_TRUE (problem.isEmpty()) << c.name << ": " << problem;
+        else
+            EXPECT_TRUE (problem.contains (c.reason)) << c.name << ": " << problem;
+    }
+}
+
+#if JUCE_WINDOWS
+TEST (PresetPaths, WindowsFoldersAreBelowTheDocumentsFolder)
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    EXPECT_EQ (Processor::getPresetFolder().getFullPathName(), documents.getFullPathName() + "\\Halvik\\Presets\\AmbrelHX2710");
+}
+
+TEST (PresetPaths, WindowsReadsDriveLetterUncAndEitherSeparator)
+{
+    const auto folder = Processor::getPresetFolder();
+    const auto inFolder = folder.getChildFile ("Sub").getChildFile ("Big Hall.krvp");
+    const auto forward = folder.getFullPathName().replaceCharacter ('\\', '/') + "/Sub/Big Hall.krvp";
+    EXPECT_EQ (PresetPaths::resolve (forward, folder), inFolder);
+    EXPECT_EQ (PresetPaths::resolve ("D:\\Presets\\Big Hall.krvp", folder), juce::File ("D:\\Presets\\Big Hall.krvp"));
+    EXPECT_EQ (PresetPaths::resolve ("D:/Presets/Big Hall.krvp", folder), juce::File ("D:\\Presets\\Big Hall.krvp"));
+    EXPECT_EQ (PresetPaths::resolve ("\\\\studio\\share\\Big Hall.krvp", folder).getFullPathName(),
+               "\\\\studio\\share\\Big Hall.krvp");
+    EXPECT_EQ (PresetPaths::resolve ("//studio/share/Big Hall.krvp", folder).getFullPathName(),
+               "\\\\studio\\share\\Big Hall.krvp");
+}
+#endif
 
 TEST (LiveParameterLines, OneIdValueLinePerParameterInIndexOrder)
 {

@@ -1,4 +1,5 @@
 #include "support/ProcessorHarness.h"
+#include "support/TestSandbox.h"
 #include <gtest/gtest.h>
 
 namespace
@@ -188,6 +189,7 @@ TEST (Programs, PresetFolderLiesBelowTheDocumentsFolder)
     EXPECT_EQ (folder.getParentDirectory().getFileName(), "Presets");
     EXPECT_EQ (folder.getParentDirectory().getParentDirectory().getParentDirectory(),
                juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
-    EXPECT_TRUE (folder.isAChildOf (juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}))))
+    EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory))
+                 && testing_support::documentsAreTemporary())
         << "tests run with a temporary home";
 }

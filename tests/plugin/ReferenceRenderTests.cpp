@@ -104,6 +104,11 @@ const RenderCase renderCases[] = {
 
 TEST (ReferenceRender, FinishedAlgorithmsRenderExactlyAsBefore)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the checksums are of renders with glibc's maths library, whose results MinGW's differ from by "
+                    "an ulp or two; the Windows renderer is compared with the Linux one within a stated tolerance "
+                    "instead (tools/windows/compare-renders.py)";
+#endif
     for (const auto& c : renderCases)
     {
         const auto hash = render (c);

@@ -40,6 +40,22 @@ int toInt32 (float sample)
     return juce::roundToInt ((double) std::numeric_limits<int>::max() * s);
 }
 
+// Whether the libsndfile we run with lists this major format (a build without the
+// external codecs lists no FLAC, yet its format check accepts one).
+bool libraryHasFormat (int major)
+{
+    int count = 0;
+    sf_command (nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof (int));
+    for (int i = 0; i < count; ++i)
+    {
+        SF_FORMAT_INFO format {};
+        format.format = i;
+        if (sf_command (nullptr, SFC_GET_FORMAT_MAJOR, &format, sizeof (format)) == 0 && format.format == major)
+            return true;
+    }
+    return false;
+}
+
 int sndfileFormat (const OutputPlan& plan)
 {
     int major = SF_FORMAT_WAV;
@@ -207,6 +223,11 @@ juce::String write (const juce::File& file, const juce::AudioBuffer<float>& buff
         info.samplerate = (int) sampleRate;
         info.channels = channels;
         info.format = sndfileFormat (plan);
+        // A libsndfile built without the external codecs (the Windows build's) has no FLAC.
+        if (! libraryHasFormat (info.format & SF_FORMAT_TYPEMASK) || sf_format_check (&info) == SF_FALSE)
+            return "cannot write " + name + ": this build's audio library cannot write "
+                   + (plan.container == Container::flac ? juce::String ("FLAC") : juce::String ("this format"))
+                   + " files; use a .wav or .aiff output";
         SoundFile sound (sf_open_fd (partial.descriptor(), SFM_WRITE, &info, SF_FALSE));
         if (sound == nullptr)
             return "cannot write " + name + ": " + reason (nullptr);
