@@ -66,7 +66,15 @@ bool isPartialName (const std::string& name, const std::string& prefix)
 }
 
 juce::String systemError (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
+} // namespace
 
+juce::String PartialFile::nameFor (const juce::String& targetName, juce::uint32 token)
+{
+    return juce::String::fromUTF8 ((prefixFor (targetName) + hex8 (token) + suffix).c_str());
+}
+
+namespace
+{
 #if JUCE_WINDOWS
 // Windows: a file that another writer still has open cannot be deleted, which is the
 // lock; signals are not caught (an interrupted render's partial file is removed by the
@@ -78,11 +86,6 @@ void removeLeftovers (const juce::File& folder, const std::string& prefix)
             entry.getFile().deleteFile();
 }
 } // namespace
-
-juce::String PartialFile::nameFor (const juce::String& targetName, juce::uint32 token)
-{
-    return juce::String::fromUTF8 ((prefixFor (targetName) + hex8 (token) + suffix).c_str());
-}
 
 PartialFile::PartialFile (const juce::File& targetFile) : target (targetFile)
 {
@@ -250,11 +253,6 @@ private:
 };
 
 } // namespace
-
-juce::String PartialFile::nameFor (const juce::String& targetName, juce::uint32 token)
-{
-    return juce::String::fromUTF8 ((prefixFor (targetName) + hex8 (token) + suffix).c_str());
-}
 
 PartialFile::PartialFile (const juce::File& targetFile) : target (targetFile)
 {
