@@ -53,6 +53,12 @@ foreach(_layout user system)
     install(TARGETS ambrel-render RUNTIME DESTINATION "${_bin}" COMPONENT ${_layout} ${_only_on_request})
 endforeach()
 
+# The factory bank as VST3 presets, where VST3 hosts look for this plug-in's presets.
+install(DIRECTORY "${CMAKE_BINARY_DIR}/vst3-presets/" DESTINATION ".vst3/presets/Halvik/Ambrel HX2710"
+        COMPONENT user FILES_MATCHING PATTERN "*.vstpreset")
+install(DIRECTORY "${CMAKE_BINARY_DIR}/vst3-presets/" DESTINATION "share/vst3/presets/Halvik/Ambrel HX2710"
+        COMPONENT system EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.vstpreset")
+
 install(CODE "set(AMBREL_BANK \"${_ambrel_bank}\")\ninclude(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/InstallFactoryBank.cmake\")"
         COMPONENT user)
 install(DIRECTORY "${_ambrel_bank}/" DESTINATION "${_ambrel_system_bank}"

@@ -58,6 +58,7 @@ target_sources(AmbrelHX2710 PRIVATE
     plugin/ModelSet.cpp
     plugin/ModelSwitch.cpp
     plugin/OnOffRamp.cpp
+    plugin/TransportWatch.cpp
     plugin/PluginProcessor.cpp
     plugin/PatchDocument.cpp
     plugin/PatchState.cpp
@@ -153,6 +154,12 @@ if(TARGET AmbrelHX2710_LV2)
     get_target_property(_ambrel_lv2_bundle AmbrelHX2710_LV2 LIBRARY_OUTPUT_DIRECTORY)
     add_custom_command(TARGET AmbrelHX2710_LV2 POST_BUILD
         COMMAND "${CMAKE_COMMAND}" "-DTTL=${_ambrel_lv2_bundle}/dsp.ttl" -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/PatchLv2Ttl.cmake"
+        VERBATIM)
+    # The factory bank as LV2 presets in the bundle (ambrel-presets, tools/presets).
+    add_dependencies(AmbrelHX2710_LV2 ambrel-presets)
+    add_custom_command(TARGET AmbrelHX2710_LV2 POST_BUILD
+        COMMAND "$<TARGET_FILE:ambrel-presets>" lv2 "${CMAKE_CURRENT_SOURCE_DIR}/resources/presets"
+                "${_ambrel_lv2_bundle}" "${AMBREL_LV2_URI}"
         VERBATIM)
 endif()
 

@@ -1,5 +1,7 @@
 #include "HostParameter.h"
 #include "PluginProcessor.h"
+#include "Algorithms.h"
+#include "ParameterTable.h"
 
 HostParameter::HostParameter (AmbrelHX2710AudioProcessor& owner, int indexInProcessor)
     : juce::AudioProcessorParameterWithID (juce::ParameterID { AmbrelHX2710AudioProcessor::parameterId (indexInProcessor), 1 },
@@ -26,4 +28,19 @@ juce::String HostParameter::getText (float normalisedValue, int maximumStringLen
 float HostParameter::getValueForText (const juce::String& text) const
 {
     return AmbrelHX2710AudioProcessor::parameterValueForText (index, text);
+}
+
+bool HostParameter::isDiscrete() const { return ParameterTable::kindOf (index) != ParameterTable::Kind::level; }
+
+bool HostParameter::isBoolean() const { return ParameterTable::kindOf (index) == ParameterTable::Kind::toggle; }
+
+int HostParameter::getNumSteps() const
+{
+    switch (ParameterTable::kindOf (index))
+    {
+        case ParameterTable::Kind::toggle: return 2;
+        case ParameterTable::Kind::algorithm: return Algorithms::count;
+        case ParameterTable::Kind::level: break;
+    }
+    return juce::AudioProcessorParameterWithID::getNumSteps();
 }

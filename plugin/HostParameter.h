@@ -20,6 +20,13 @@ public:
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const juce::String& text) const override;
 
+    // What the parameter is, for hosts' own controls: the on/off switches are booleans,
+    // the algorithm five named steps (0, 0.25 .. 1), the rest continuous. The values
+    // themselves are the processor's, unchanged.
+    bool isDiscrete() const override;
+    bool isBoolean() const override;
+    int getNumSteps() const override;
+
 private:
     AmbrelHX2710AudioProcessor& processor;
     const int index;

@@ -66,6 +66,18 @@ void silenceNonFinite (float* samples, int n) noexcept
                 samples[i] = 0.0f;
 }
 
+// True when every sample of both channels (right may be null) is below level in
+// magnitude; NaN counts as loud.
+bool peakBelow (const float* left, const float* right, int n, float level) noexcept
+{
+    float peak = 0.0f;
+    for (const float* channel : { left, right })
+        if (channel != nullptr)
+            for (int i = 0; i < n; ++i)
+                peak = std::max (peak, std::abs (channel[i]));
+    return peak < level && ! hasNonFinite (left, n) && (right == nullptr || ! hasNonFinite (right, n));
+}
+
 bool isValidParameter (int index) noexcept { return ParameterTable::isValid (index); }
 
 // Ramp and crossfade length for a sample rate.
@@ -160,6 +172,7 @@ void AmbrelHX2710AudioProcessor::prepareToPlay (double sampleRate, int estimated
     // Rewound as well as cleared, so that every preparation renders the same audio
     // from the same input (hosts re-prepare before offline exports).
     models.prepare ((float) sampleRate, bufferCapacity);
+    transportWatch.prepare (sampleRate);
 
     resetProcessingState();
 }
@@ -225,6 +238,21 @@ void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     if (bufferCapacity <= 0)
         return; // not prepared: pass the input through
 
+    // Playback that starts afresh after silence starts from the models' first state.
+    const auto position = getPlayHead() != nullptr ? getPlayHead()->getPosition()
+                                                   : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    bool quiet = false;
+    if (position.hasValue())
+    {
+        const auto time = position->getTimeInSamples();
+        if (transportWatch.restartsBefore (position->getIsPlaying(), time.hasValue(), time.orFallback (0), numSamples))
+        {
+            models.rewind();
+            resetProcessingState();
+        }
+        quiet = peakBelow (left, right, numSamples, TransportWatch::quietLevel);
+    }
+
     // Longer blocks than the buffers are processed in pieces, and a pending algorithm
     // switch splits the block so that it starts exactly when its delay has run out.
     for (int start = 0; start < numSamples;)
@@ -238,6 +266,8 @@ void AmbrelHX2710AudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
         modelSwitch.advance (n);
         start += n;
     }
+    if (position.hasValue())
+        transportWatch.noteBlock (quiet && peakBelow (left, right, numSamples, TransportWatch::quietLevel), numSamples);
     publishAudioState();
 }
 
@@ -638,8 +668,33 @@ void AmbrelHX2710AudioProcessor::getStateInformation (juce::MemoryBlock& destDat
 
 void AmbrelHX2710AudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto document = PatchDocument::parseStateBlob (data, sizeInBytes))
+    auto document = PatchDocument::parseStateBlob (data, sizeInBytes);
+    if (document == nullptr)
+        return;
+    // A preset document in place of a state (the factory bank's VST3 preset files)
+    // loads as the preset menu loads it: into the current program's active channel.
+    if (isPresetDocument (*document))
+        applyPresetValues (*document);
+    else
         loadPatch (std::move (document), false);
+}
+
+bool AmbrelHX2710AudioProcessor::isPresetDocument (const juce::XmlElement& document)
+{
+    const auto* properties = document.getChildByName ("Properties");
+    return document.hasTagName ("halvikPatch") && properties != nullptr && properties->getChildByName ("Value") != nullptr;
+}
+
+void AmbrelHX2710AudioProcessor::applyPresetValues (const juce::XmlElement& document)
+{
+    std::vector<std::pair<int, float>> values;
+    const auto result = PatchState::readPresetValues (&document, values);
+    if (result != patchLoaded && result != patchNewerVersion)
+        return;
+    for (const auto& [index, value] : values)
+        setParameterNotifyingHost (index, value);
+    presetChangedFlag.store (true, std::memory_order_relaxed);
+    refreshControlsFlag.store (true, std::memory_order_relaxed);
 }
 
 void AmbrelHX2710AudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)

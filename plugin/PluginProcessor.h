@@ -19,6 +19,7 @@
 #include "ModelSet.h"
 #include "ModelSwitch.h"
 #include "OnOffRamp.h"
+#include "TransportWatch.h"
 #include "PatchState.h"
 #include "ProgramBank.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -239,12 +240,15 @@ private:
     void publishAudioState() noexcept;
     LoadResult loadPresetPatch (std::unique_ptr<juce::XmlElement> document);
     void loadFullStatePatch (std::unique_ptr<juce::XmlElement> document);
+    static bool isPresetDocument (const juce::XmlElement& document);
+    void applyPresetValues (const juce::XmlElement& document);
 
     std::array<std::atomic<float>, numHostParameters> currentValues;
 
     ModelSet models;
     ModelSwitch modelSwitch;
     OnOffRamp ramp;
+    TransportWatch transportWatch;
 
     std::array<HostParameter*, numHostParameters> hostParameters {};
     juce::StringArray unreadablePresetValues;

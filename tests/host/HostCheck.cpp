@@ -156,9 +156,15 @@ void checkIdentity (juce::AudioPluginInstance& plugin, bool allLayouts, bool par
         textIs (3, 1.0f, "10.00");
     }
 
-    check (plugin.getNumPrograms() == 12, "12 programs, got " + juce::String (plugin.getNumPrograms()));
+    // VST3 hosts list the twelve programs; LV2 hosts list presets: the twelve programs
+    // and the factory bank (checked by checkFactoryPresets).
+    const bool isVst3 = plugin.getPluginDescription().pluginFormatName == "VST3";
+    int programs = 0;
     for (int i = 0; i < plugin.getNumPrograms(); ++i)
-        check (plugin.getProgramName (i) == "Init", "program " + juce::String (i) + " is \"" + plugin.getProgramName (i) + "\"");
+        programs += plugin.getProgramName (i) == "Init" ? 1 : 0;
+    check (programs == 12 && plugin.getNumPrograms() == (isVst3 ? 12 : 42),
+           "12 programs named Init" + juce::String (isVst3 ? "" : " among 42 presets") + ", got " + juce::String (programs)
+               + " of " + juce::String (plugin.getNumPrograms()));
 
     check (plugin.getTotalNumInputChannels() == 2 && plugin.getTotalNumOutputChannels() == 2, "stereo in and out by default");
     check (plugin.checkBusesLayoutSupported (layout (2, 2)), "(2, 2) supported");
@@ -234,6 +240,7 @@ void checkBypassPassesThrough (juce::AudioPluginInstance& plugin)
 
     params[0]->setValueNotifyingHost (1.0f);
     settle();
+    processOneBlock (plugin); // LV2 hosts save the values their ports last carried
 }
 
 // Renders `numBlocks` blocks of seeded noise (the same every call) and returns the
@@ -490,9 +497,12 @@ void checkStateRoundTrip (juce::AudioPluginFormatManager& manager, const juce::P
         return;
 
     // Programs switched by the host, then edited through the host's parameters.
+    const auto programs = programIndices (*source);
+    check (programs.size() == 12, "the host lists the twelve programs");
     for (int program : { 3, 10, 8 })
     {
-        source->setCurrentProgram (program);
+        if (programs.size() == 12)
+            source->setCurrentProgram (programs[(size_t) program]);
         processOneBlock (*source);
         setValues (*source, program);
     }
@@ -536,6 +546,106 @@ void checkStateRoundTrip (juce::AudioPluginFormatManager& manager, const juce::P
     check (kept != nullptr && saved != nullptr && kept->isEquivalentTo (saved.get(), false), "a truncated state changes nothing");
 }
 
+// A preset document's values as the parameters hold them (switches 0/1, the algorithm
+// as index / 4), by parameter index; -1 where the document has none.
+std::array<float, numParameters> documentValues (const juce::XmlElement* values)
+{
+    std::array<float, numParameters> v;
+    v.fill (-1.0f);
+    if (values != nullptr)
+        for (auto* value : values->getChildIterator())
+            for (int i = 0; i < numParameters; ++i)
+                if (value->getStringAttribute ("property") == parameterIds[i])
+                {
+                    const auto text = value->getAllSubText().trim();
+                    v[(size_t) i] = i == 0 || i == 2 ? (text == "true" ? 1.0f : 0.0f)
+                                    : i == 1         ? Algorithms::typeForIndex (text.getIntValue())
+                                                     : text.getFloatValue();
+                }
+    return v;
+}
+
+// The values of the current program's active channel in the plug-in's saved state.
+std::array<float, numParameters> savedCurrentValues (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto patch = findPatch (state);
+    auto* properties = patch != nullptr ? patch->getChildByName ("Properties") : nullptr;
+    auto* preset = properties != nullptr ? properties->getChildElement (properties->getIntAttribute ("activePreset")) : nullptr;
+    return documentValues (preset != nullptr ? preset->getChildElement (preset->getIntAttribute ("activeChannel")) : nullptr);
+}
+
+// Loads a .vstpreset file's contents as a VST3 host does (its component state).
+bool loadVst3Preset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& file)
+{
+    struct Loader final : juce::ExtensionsVisitor
+    {
+        explicit Loader (const juce::MemoryBlock& f) : data (f) {}
+        void visitVST3Client (const VST3Client& client) override { loaded = client.setPreset (data); }
+        const juce::MemoryBlock& data;
+        bool loaded = false;
+    } loader (file);
+    plugin.getExtensions (loader);
+    return loader.loaded;
+}
+
+// The factory bank in the host's own preset list: LV2 presets named after the bank's
+// files, VST3 preset files; each loads exactly the values of its .krvp file, which
+// the plug-in holds and the host shows. The folders come from the environment
+// (AMBREL_BANK_FOLDER, AMBREL_VST3_PRESETS); without them this is skipped.
+void checkFactoryPresets (juce::AudioPluginFormatManager& manager, const juce::PluginDescription& description, bool isVst3)
+{
+    const char* bankPath = std::getenv ("AMBREL_BANK_FOLDER");
+    const char* vst3Path = std::getenv ("AMBREL_VST3_PRESETS");
+    if (bankPath == nullptr || (isVst3 && vst3Path == nullptr))
+        return;
+    auto plugin = create (manager, description);
+    if (plugin == nullptr)
+        return;
+    const auto files = juce::File (bankPath).findChildFiles (juce::File::findFiles, true, "*.krvp");
+    check (files.size() == 30, "30 factory presets in the bank, found " + juce::String (files.size()));
+
+    int loaded = 0;
+    for (const auto& file : files)
+    {
+        const auto document = juce::parseXML (file);
+        const auto expected = documentValues (document != nullptr ? document->getChildByName ("Properties") : nullptr);
+        const auto name = file.getFileNameWithoutExtension();
+        if (isVst3)
+        {
+            const auto presetFile = juce::File (vst3Path).getChildFile (file.getParentDirectory().getFileName())
+                                        .getChildFile (name + ".vstpreset");
+            juce::MemoryBlock data;
+            if (! presetFile.loadFileAsData (data) || ! loadVst3Preset (*plugin, data))
+            {
+                check (false, "VST3 preset file loads: " + presetFile.getFullPathName());
+                continue;
+            }
+        }
+        else
+        {
+            int program = -1;
+            for (int i = 0; i < plugin->getNumPrograms(); ++i)
+                if (plugin->getProgramName (i) == name)
+                    program = i;
+            if (program < 0)
+            {
+                check (false, "the host lists the LV2 preset " + name);
+                continue;
+            }
+            plugin->setCurrentProgram (program);
+        }
+        processOneBlock (*plugin);
+        settle();
+        ++loaded;
+        check (near (savedCurrentValues (*plugin), expected),
+               name + ": the plug-in holds " + text (savedCurrentValues (*plugin)) + ", the preset file " + text (expected));
+        check (near (values (*plugin), expected), name + ": the host shows " + text (values (*plugin)) + ", the preset file " + text (expected));
+    }
+    check (loaded == 30, "every factory preset loads in the host, " + juce::String (loaded) + " did");
+}
+
 void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat& format, const juce::String& identifier,
                 bool isVst3)
 {
@@ -561,6 +671,7 @@ void runFormat (juce::AudioPluginFormatManager& manager, juce::AudioPluginFormat
         plugin->releaseResources();
     }
     checkStateRoundTrip (manager, description);
+    checkFactoryPresets (manager, description, isVst3);
 }
 } // namespace
 

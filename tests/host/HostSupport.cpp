@@ -1,4 +1,5 @@
 #include "HostSupport.h"
+#include "Algorithms.h"
 #include <cstring>
 #include <iostream>
 
@@ -92,6 +93,15 @@ Parameters findParameters (juce::AudioPluginInstance& plugin)
     return found;
 }
 
+std::vector<int> programIndices (juce::AudioPluginInstance& plugin)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < plugin.getNumPrograms(); ++i)
+        if (plugin.getProgramName (i) == "Init")
+            indices.push_back (i);
+    return indices;
+}
+
 std::unique_ptr<juce::XmlElement> findPatch (const juce::MemoryBlock& hostState)
 {
     if (auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
@@ -115,6 +125,39 @@ std::unique_ptr<juce::XmlElement> findPatch (const juce::MemoryBlock& hostState)
     return patch;
 }
 
+namespace
+{
+// An LV2 host saves its control ports' values beside the plug-in's own state, and they
+// agree with it: a made LV2 state carries the document's current values in its ports.
+juce::String withPortValues (juce::String text, const juce::XmlElement& patch)
+{
+    auto* properties = patch.getChildByName ("Properties");
+    auto* preset = properties != nullptr ? properties->getChildElement (properties->getIntAttribute ("activePreset", 0)) : nullptr;
+    auto* values = preset != nullptr ? preset->getChildElement (preset->getIntAttribute ("activeChannel", 0)) : nullptr;
+    if (values == nullptr)
+        return text;
+    for (auto* value : values->getChildIterator())
+    {
+        const auto id = value->getStringAttribute ("property");
+        const auto valueText = value->getAllSubText().trim();
+        const bool isToggle = id == parameterIds[0] || id == parameterIds[2];
+        const float portValue = isToggle ? (valueText == "true" ? 1.0f : 0.0f)
+                                : id == parameterIds[1] ? Algorithms::typeForIndex (valueText.getIntValue())
+                                                        : valueText.getFloatValue();
+        const int at = text.indexOf ("lv2:symbol \"" + id + "\"");
+        const int valueAt = at < 0 ? -1 : text.indexOf (at, "pset:value ");
+        if (valueAt < 0)
+            continue;
+        const int start = valueAt + (int) std::strlen ("pset:value ");
+        int end = start;
+        while (end < text.length() && juce::String ("0123456789.eE+-").containsChar (text[end]))
+            ++end;
+        text = text.substring (0, start) + juce::String (portValue, 7) + text.substring (end);
+    }
+    return text;
+}
+} // namespace
+
 juce::MemoryBlock withPatch (const juce::MemoryBlock& hostState, const juce::XmlElement& patch)
 {
     if (auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
@@ -133,7 +176,7 @@ juce::MemoryBlock withPatch (const juce::MemoryBlock& hostState, const juce::Xml
         return result;
     }
 
-    const auto text = hostState.toString();
+    const auto text = withPortValues (hostState.toString(), patch);
     juce::String replacedText;
     forEachBase64Literal (text,
                           [&] (const juce::String& literal, const juce::MemoryBlock& decoded)

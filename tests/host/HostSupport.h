@@ -3,6 +3,8 @@
 // host's saved state (read, and replaced to make new states).
 #pragma once
 
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
 #include <memory>
@@ -24,6 +26,11 @@ void settle (int milliseconds = 20);
 // VST3 bypass and program-list parameters).
 using Parameters = std::array<juce::AudioProcessorParameter*, numParameters>;
 Parameters findParameters (juce::AudioPluginInstance& plugin);
+
+// The host's program index of each of the plug-in's twelve programs: the same numbers
+// in VST3; in LV2, where hosts list presets (the programs as "Init" and the factory
+// bank) in an order of their own, the presets named "Init" in the host's order.
+std::vector<int> programIndices (juce::AudioPluginInstance& plugin);
 
 // The plug-in's document inside a host's saved state: the VST3 component state holds
 // the framework's binary XML container ("VC2!") after a header; the LV2 state is

@@ -49,6 +49,7 @@ struct Voice
 {
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     Parameters parameters {};
+    std::vector<int> programs; // the host's index of each program
     double rate = 0.0;
     int maxBlock = 0;
     int outputs = 0;
@@ -191,7 +192,7 @@ private:
         while (running.load())
         {
             if (programs && random.nextInt (25) == 0)
-                voice.plugin->setCurrentProgram (random.nextInt (numPrograms));
+                voice.plugin->setCurrentProgram (voice.programs[(size_t) random.nextInt (numPrograms)]);
             else if (auto* parameter = voice.parameters[(size_t) random.nextInt (numParameters)])
             {
                 const float value = random.nextFloat();
@@ -317,6 +318,9 @@ private:
         if (v->plugin == nullptr)
             return {};
         v->parameters = findParameters (*v->plugin);
+        v->programs = programIndices (*v->plugin);
+        check (v->programs.size() == (size_t) numPrograms, "the host lists the twelve programs");
+        v->programs.resize ((size_t) numPrograms, 0);
         check (std::find (v->parameters.begin(), v->parameters.end(), nullptr) == v->parameters.end(),
                "all seven parameters found");
         v->random.setSeed (random.nextInt64());
@@ -516,12 +520,12 @@ private:
                         v->plugin->setCurrentProgramStateInformation (program.getData(), (int) program.getSize());
                         break;
                     }
-                    case 3: v->plugin->setCurrentProgram (random.nextInt (numPrograms)); break;
+                    case 3: v->plugin->setCurrentProgram (v->programs[(size_t) random.nextInt (numPrograms)]); break;
                     case 4:
-                        for (int p = 0; p < numPrograms; ++p)
+                        for (int p : v->programs)
                             check (v->plugin->getProgramName (p).isNotEmpty(), "program " + juce::String (p) + " has a name");
-                        check (juce::isPositiveAndBelow (v->plugin->getCurrentProgram(), numPrograms),
-                               "the current program is one of the 12");
+                        check (juce::isPositiveAndBelow (v->plugin->getCurrentProgram(), v->plugin->getNumPrograms()),
+                               "the current program is one the host lists");
                         break;
                     default: break;
                 }
@@ -634,7 +638,7 @@ private:
 
         for (int program : { 7, 2, 11, 8 })
         {
-            v->plugin->setCurrentProgram (program);
+            v->plugin->setCurrentProgram (v->programs[(size_t) program]);
             settle (50);
             const bool through = passesThrough (*v);
             const int current = currentProgramInState (*v);

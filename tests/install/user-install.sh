@@ -24,6 +24,7 @@ run_install
 arch=$(uname -m)
 for f in ".vst3/Ambrel HX2710.vst3/Contents/$arch-linux/Ambrel HX2710.so" \
          ".lv2/Ambrel HX2710.lv2/manifest.ttl" ".lv2/Ambrel HX2710.lv2/dsp.ttl" ".lv2/Ambrel HX2710.lv2/libAmbrel HX2710.so" \
+         ".lv2/Ambrel HX2710.lv2/presets.ttl" ".vst3/presets/Halvik/Ambrel HX2710/Plate/Vocal Plate.vstpreset" \
          ".local/bin/ambrel-hx2710" ".local/bin/ambrel-render"; do
     [ -f "$home/$f" ] || fail "missing $f"
 done

@@ -1,6 +1,7 @@
 // ambrel-presets: writes the factory bank from its table and measures its decay times.
 #include "Algorithms.h"
 #include "FactoryPresets.h"
+#include "HostPresets.h"
 #include "RenderOptions.h"
 #include "ToolMain.h"
 #include <cstdio>
@@ -11,6 +12,8 @@ const char* usage = "Usage: ambrel-presets write FOLDER\n"
                     "       ambrel-presets rt60 FOLDER\n"
                     "       ambrel-presets tune\n"
                     "       ambrel-presets measure ALGORITHM REVERB [TONE]\n"
+                    "       ambrel-presets lv2 FOLDER BUNDLE URI\n"
+                    "       ambrel-presets vst3 FOLDER OUTPUT CLASSID\n"
                     "\n"
                     "write    writes the factory bank as FOLDER/<Algorithm>/<Name>.krvp with the\n"
                     "         processor's preset writer, replacing files of the same name\n"
@@ -20,6 +23,10 @@ const char* usage = "Usage: ambrel-presets write FOLDER\n"
                     "         preset's target (bisection; the other settings as in the table)\n"
                     "measure  prints the RT60 of one setting (ALGORITHM: room, hall, plate, spring,\n"
                     "         shimmer; REVERB and TONE 0..1, TONE 0.5 when left out)\n"
+                    "lv2      writes the bank below FOLDER as LV2 presets into the plug-in's BUNDLE\n"
+                    "         (presets.ttl and manifest entries) for the plug-in URI\n"
+                    "vst3     writes the bank below FOLDER as OUTPUT/<Algorithm>/<Name>.vstpreset for\n"
+                    "         the VST3 component of the 32-digit CLASSID\n"
                     "\n"
                     "Exit status: 0 ok, 1 a file could not be written or read, 2 usage error.\n";
 
@@ -95,6 +102,13 @@ int measure (const juce::StringArray& args)
     return 0;
 }
 
+int report (const juce::StringArray& problems)
+{
+    for (const auto& problem : problems)
+        std::fprintf (stderr, "ambrel-presets: error: %s\n", problem.toRawUTF8());
+    return problems.isEmpty() ? 0 : 1;
+}
+
 int run (const juce::StringArray& args)
 {
     const auto command = args[0];
@@ -106,6 +120,11 @@ int run (const juce::StringArray& args)
         return tune();
     if (command == "measure" && (args.size() == 3 || args.size() == 4))
         return measure (args);
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (command == "lv2" && args.size() == 4)
+        return report (host_presets::writeLv2Presets (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), args[3]));
+    if (command == "vst3" && args.size() == 4 && args[3].length() == 32 && args[3].containsOnly ("0123456789ABCDEF"))
+        return report (host_presets::writeVst3Presets (cwd.getChildFile (args[1]), cwd.getChildFile (args[2]), args[3]));
     if (command == "--help" || command == "-h")
     {
         std::printf ("%s", usage);
