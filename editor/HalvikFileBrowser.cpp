@@ -139,9 +139,9 @@ void HalvikFileBrowser::timerCallback()
 void HalvikFileBrowser::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        EditorArt::drawImageAt (g, background, 0, 0);
     if (title.isValid())
-        g.drawImageAt (title, 0, 0);
+        EditorArt::drawImageAt (g, title, 0, 0);
 }
 
 void HalvikFileBrowser::buttonClicked (juce::Button* button)

@@ -3,9 +3,11 @@
 #include "EditorArt.h"
 #include "FactoryBank.h"
 #include "PanelLayout.h"
+#include "PanelSize.h"
 #include "PluginIdentity.h"
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
+#include <algorithm>
 
 namespace
 {
@@ -138,6 +140,9 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     labelRefreshPending = true;
     labelRefreshCount = 0;
     startTimer (refreshIntervalMs);
+
+    panelSizePercent = PanelSize::load();
+    applyScale();
 }
 
 AmbrelHX2710AudioProcessorEditor::~AmbrelHX2710AudioProcessorEditor()
@@ -193,7 +198,61 @@ HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)
 }
 
 //==============================================================================
-void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g) { g.drawImageAt (background, 0, 0); }
+void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g) { EditorArt::drawImageAt (g, background, 0, 0); }
+
+void AmbrelHX2710AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        showPanelSizeMenu();
+}
+
+void AmbrelHX2710AudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale > 0.0f ? newScale : 1.0f;
+    applyScale();
+}
+
+void AmbrelHX2710AudioProcessorEditor::setPanelSize (int percent)
+{
+    if (std::find (PanelSize::choices.begin(), PanelSize::choices.end(), percent) == PanelSize::choices.end())
+        return;
+    PanelSize::save (percent);
+    if (percent == panelSizePercent)
+        return;
+    panelSizePercent = percent;
+    applyScale();
+}
+
+void AmbrelHX2710AudioProcessorEditor::applyScale()
+{
+    const auto before = getTransform();
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) panelSizePercent / 100.0f);
+    if (getTransform() == before)
+        return;
+
+    // A new transform tells the parent without calling it a resize, and the LV2 client
+    // asks its host for a new size only on a resize: step the height to say so. The
+    // size in panel pixels stays as it was.
+    const int w = getWidth(), h = getHeight();
+    setSize (w, h + 1);
+    setSize (w, h);
+}
+
+void AmbrelHX2710AudioProcessorEditor::showPanelSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Panel size");
+    for (const int percent : PanelSize::choices)
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == panelSizePercent);
+
+    juce::Component::SafePointer<AmbrelHX2710AudioProcessorEditor> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                        [safeThis] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->performPanelSizeMenuAction (result);
+                        });
+}
 
 void AmbrelHX2710AudioProcessorEditor::buttonClicked (juce::Button* button)
 {

@@ -1,0 +1,244 @@
+// The window on HiDPI screens: the sharp (2x) images are the same drawing as the 1x
+// ones, the panel drawn at twice the size has edges as steep as at 1x (measured as the
+// 10-90 % ramp width), the chosen panel size multiplies the host's scale with every hit
+// area following, and the choice is remembered for the user (in the test HOME).
+#include "EditorArt.h"
+#include "EditorTestSupport.h"
+#include "PanelLayout.h"
+#include "PanelSize.h"
+#include "PluginEditor.h"
+#include "PluginProcessor.h"
+#include "support/TestSandbox.h"
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+using namespace editor_testing;
+using Processor = AmbrelHX2710AudioProcessor;
+using Editor = AmbrelHX2710AudioProcessorEditor;
+
+namespace
+{
+// The median width, in the picture's pixels, of the strong edges crossed by the rows
+// of `area`: every monotonic rise or fall of perceived brightness by at least
+// `minContrast`, measured between its 10 % and 90 % points (linearly interpolated).
+// The median follows the printed and machined edges, not the few soft shadows.
+double edgeRamp (const juce::Image& picture, juce::Rectangle<int> area, float minContrast, int* edges = nullptr)
+{
+    std::vector<double> widths;
+    std::vector<float> row;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        row.clear();
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            row.push_back (picture.getPixelAt (x, y).getPerceivedBrightness());
+
+        for (const bool falling : { false, true })
+        {
+            std::vector<float> v (row);
+            if (falling)
+                std::reverse (v.begin(), v.end());
+            size_t start = 0;
+            while (start + 1 < v.size())
+            {
+                size_t end = start;
+                while (end + 1 < v.size() && v[end + 1] >= v[end])
+                    ++end;
+                const float lo = v[start], hi = v[end];
+                if (end > start && hi - lo >= minContrast)
+                {
+                    const auto crossing = [&] (float level)
+                    {
+                        for (size_t i = start; i < end; ++i)
+                            if (v[i + 1] >= level && v[i + 1] > v[i])
+                                return (double) i + (double) (level - v[i]) / (double) (v[i + 1] - v[i]);
+                        return (double) end;
+                    };
+                    widths.push_back (crossing (lo + 0.9f * (hi - lo)) - crossing (lo + 0.1f * (hi - lo)));
+                }
+                start = end + 1;
+            }
+        }
+    }
+    if (edges != nullptr)
+        *edges = (int) widths.size();
+    if (widths.empty())
+        return 0.0;
+    std::nth_element (widths.begin(), widths.begin() + (long) widths.size() / 2, widths.end());
+    return widths[widths.size() / 2];
+}
+
+juce::Rectangle<int> scaled (juce::Rectangle<int> r, int k)
+{
+    return { r.getX() * k, r.getY() * k, r.getWidth() * k, r.getHeight() * k };
+}
+
+class HiDpiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { forgetPanelSize(); }
+    void TearDown() override
+    {
+        editor.reset();
+        dispatchPendingMessages();
+        forgetPanelSize();
+    }
+
+    static void forgetPanelSize()
+    {
+        if (testing_support::documentsAreTemporary())
+            PanelSize::settingsFile().deleteFile();
+    }
+
+    Editor& open()
+    {
+        editor = std::make_unique<Editor> (processor);
+        editor->stopTimer();
+        return *editor;
+    }
+
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+};
+} // namespace
+
+TEST (EditorArt, SharpVersionsAreTheSameDrawingAtTwiceTheSize)
+{
+    // Every 2x image, averaged over 2 x 2 blocks, is its 1x image: same place, same
+    // colours, same frames; only edges and soft shadows may differ a little.
+    for (const auto& entry : EditorArt::images)
+    {
+        const auto one = EditorArt::get (entry.id, 1);
+        const auto two = EditorArt::get (entry.id, 2);
+        ASSERT_TRUE (two.isValid()) << EditorArt::fileName (entry.id, 2);
+        ASSERT_EQ (two.getWidth(), 2 * entry.width) << EditorArt::fileName (entry.id, 2);
+        ASSERT_EQ (two.getHeight(), 2 * entry.height) << EditorArt::fileName (entry.id, 2);
+
+        const juce::Image::BitmapData a (one, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (two, juce::Image::BitmapData::readOnly);
+        double difference = 0.0;
+        int worst = 0;
+        for (int y = 0; y < entry.height; ++y)
+            for (int x = 0; x < entry.width; ++x)
+            {
+                const auto p = a.getPixelColour (x, y);
+                int level[4] = {};
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                    {
+                        const auto q = b.getPixelColour (2 * x + dx, 2 * y + dy);
+                        // Premultiplied, as they are blended.
+                        level[0] += q.getAlpha();
+                        level[1] += (int) (q.getRed() * q.getFloatAlpha());
+                        level[2] += (int) (q.getGreen() * q.getFloatAlpha());
+                        level[3] += (int) (q.getBlue() * q.getFloatAlpha());
+                    }
+                const int d =
+                    (std::abs (level[0] / 4 - p.getAlpha()) + std::abs (level[1] / 4 - (int) (p.getRed() * p.getFloatAlpha()))
+                     + std::abs (level[2] / 4 - (int) (p.getGreen() * p.getFloatAlpha()))
+                     + std::abs (level[3] / 4 - (int) (p.getBlue() * p.getFloatAlpha())))
+                    / 4;
+                difference += d;
+                worst = std::max (worst, d);
+            }
+        EXPECT_LT (difference / (entry.width * entry.height), 2.5) << EditorArt::fileName (entry.id, 2) << " worst " << worst;
+    }
+}
+
+TEST_F (HiDpiTest, PanelAtTwiceTheSizeIsAsSharpAsAtOne)
+{
+    auto& e = open();
+    e.getKnob (Processor::reverbIndex).setValue (0.73, juce::dontSendNotification);
+    const auto atOne = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    const auto atTwo = e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (atTwo.getWidth(), 2 * PanelLayout::width);
+
+    // What the window showed before there were sharp images: the 1x art magnified.
+    juce::Image magnified (juce::Image::ARGB, atTwo.getWidth(), atTwo.getHeight(), true);
+    {
+        juce::Graphics g (magnified);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.drawImageAt (atOne, 0, 0);
+    }
+
+    // Printed captions, knob ticks and pointers, the selector's captions.
+    const juce::Rectangle<int> areas[] = {
+        { 10, 102, 305, 14 },
+        PanelLayout::reverbKnob,
+        PanelLayout::dryLevelKnob,
+        { PanelLayout::typeSelector.getX() + 95, PanelLayout::typeSelector.getY(), 60, 80 },
+    };
+    for (const auto& area : areas)
+    {
+        int edgesOne = 0, edgesTwo = 0;
+        const double one = edgeRamp (atOne, area, 0.3f, &edgesOne);
+        const double two = edgeRamp (atTwo, scaled (area, 2), 0.3f, &edgesTwo);
+        const double blurred = edgeRamp (magnified, scaled (area, 2), 0.3f);
+        std::cout << "[ ramp ] " << area.toString() << ": 1x " << one << " px (" << edgesOne << " edges), 2x " << two
+                  << " device px (" << edgesTwo << " edges), 1x magnified " << blurred << " device px\n";
+        ASSERT_GT (edgesOne, 20) << area.toString();
+        ASSERT_GT (edgesTwo, edgesOne) << area.toString();
+        EXPECT_LE (two, one * 1.25) << area.toString();
+        EXPECT_LT (two, blurred * 0.7) << area.toString();
+    }
+}
+
+TEST_F (HiDpiTest, PanelSizeMultipliesTheHostScaleAndEveryHitAreaFollows)
+{
+    auto& e = open();
+    juce::Component host;
+    host.setBounds (0, 0, 2000, 2000);
+    host.setVisible (true);
+    host.addAndMakeVisible (e);
+
+    struct Row
+    {
+        juce::Point<int> panelPoint;
+        juce::Component* expected;
+    };
+    const Row rows[] = {
+        { { 34, 17 }, &e.getFileButton() },
+        { { 48, 154 }, &e.getKnob (Processor::reverbIndex) },
+        { { 277, 154 }, &e.getKnob (Processor::dryLevelIndex) },
+        { { 140, 251 }, &e.getReverbTypeKnob() }, // the HALL caption
+        { { 265, 405 }, &e.getBypassButton() },
+        { { 290, 73 }, &e.getStereoOnButton() },
+        { { 60, 400 }, &e.getAboutShowButton() },
+        { { 300, 200 }, &e }, // the panel itself, where the size menu opens
+    };
+    for (const float hostScale : { 1.0f, 1.5f })
+        for (const int percent : PanelSize::choices)
+        {
+            e.setScaleFactor (hostScale);
+            e.setPanelSize (percent);
+            const float scale = hostScale * (float) percent / 100.0f;
+            const auto onScreen = host.getLocalArea (&e, e.getLocalBounds().toFloat());
+            EXPECT_FLOAT_EQ (onScreen.getWidth(), PanelLayout::width * scale) << hostScale << " x " << percent << " %";
+            EXPECT_FLOAT_EQ (onScreen.getHeight(), PanelLayout::height * scale) << hostScale << " x " << percent << " %";
+            EXPECT_EQ (e.getWidth(), PanelLayout::width);
+            for (const auto& r : rows)
+                EXPECT_EQ (host.getComponentAt ((r.panelPoint.toFloat() * scale).toInt()), r.expected)
+                    << hostScale << " x " << percent << " % at " << r.panelPoint.toString();
+        }
+}
+
+TEST_F (HiDpiTest, PanelSizeIsRememberedForTheNextWindowOnlyWhenItIsAChoice)
+{
+    ASSERT_TRUE (testing_support::documentsAreTemporary());
+    EXPECT_EQ (open().getPanelSize(), 100);
+    EXPECT_TRUE (PanelSize::settingsFile().isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+
+    editor->setPanelSize (150);
+    EXPECT_TRUE (PanelSize::settingsFile().existsAsFile());
+    editor->setPanelSize (120); // not offered: ignored
+    EXPECT_EQ (editor->getPanelSize(), 150);
+
+    const auto& reopened = open();
+    EXPECT_EQ (reopened.getPanelSize(), 150);
+    EXPECT_FLOAT_EQ (reopened.getTransform().mat00, 1.5f);
+
+    // A settings file with a size never offered opens at 100 %.
+    ASSERT_TRUE (PanelSize::settingsFile().replaceWithText (
+        PanelSize::settingsFile().loadFileAsString().replace ("\"150\"", "\"175\""), false, false, "\n"));
+    EXPECT_EQ (open().getPanelSize(), 100);
+}
