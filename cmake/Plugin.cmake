@@ -85,6 +85,7 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikPresetBrowser.cpp
     editor/DesktopOpener.cpp
     editor/PanelSize.cpp
+    editor/ValueReadout.cpp
     editor/PluginEditor.cpp)
 
 # The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`

@@ -106,6 +106,16 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
         reverbTypeKnob_->setLabelArea (i, PanelLayout::typeCaptionStep * i);
     reverbTypeKnob_->setValue (view.values[PI::reverbTypeIndex], juce::dontSendNotification);
     reverbTypeKnob_->addListener (this);
+    updateCaptionLight();
+
+    // The knobs' values, while one is hovered or dragged: the host's 0-10 scale, and the
+    // levels' gain in dB.
+    const auto reading = [] (const char* caption, bool isLevel)
+    { return [caption, isLevel] (double v) { return ValueReadout::describe (caption, v, isLevel); }; };
+    valueReadout.watch (*reverbKnob_, reading ("REVERB", false));
+    valueReadout.watch (*toneKnob_, reading ("TONE", false));
+    valueReadout.watch (*wetLevelKnob_, reading ("WET LEVEL", true));
+    valueReadout.watch (*dryLevelKnob_, reading ("DRY LEVEL", true));
 
     aboutShowButton_ = std::make_unique<Halvik2StateKickButton> ("aboutShowButton_");
     addAndMakeVisible (*aboutShowButton_);
@@ -198,7 +208,40 @@ HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)
 }
 
 //==============================================================================
-void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g) { EditorArt::drawImageAt (g, background, 0, 0); }
+void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    EditorArt::drawImageAt (g, background, 0, 0);
+
+    // The selected algorithm's caption lit from behind, in the panel's cream and brass.
+    if (litCaption >= 0)
+    {
+        const auto lit = captionArea (litCaption).toFloat().withTrimmedRight (2.0f);
+        g.setColour (juce::Colour (0xfff1e8d4).withAlpha (0.16f));
+        g.fillRoundedRectangle (lit, 3.0f);
+        g.setColour (juce::Colour (0xffcfa463).withAlpha (0.9f));
+        g.drawRoundedRectangle (lit.reduced (0.5f), 3.0f, 1.0f);
+    }
+
+    valueReadout.paint (g);
+}
+
+juce::Rectangle<int> AmbrelHX2710AudioProcessorEditor::captionArea (int position)
+{
+    return { PanelLayout::typeSelector.getX() + HalvikAmbrelKnob::captionX,
+             PanelLayout::typeSelector.getY() + PanelLayout::typeCaptionStep * position, HalvikAmbrelKnob::captionWidth,
+             HalvikAmbrelKnob::captionHeight };
+}
+
+void AmbrelHX2710AudioProcessorEditor::updateCaptionLight()
+{
+    const int position = reverbTypeKnob_->getPositionForCurrentValue();
+    if (position == litCaption)
+        return;
+    if (litCaption >= 0)
+        repaint (captionArea (litCaption));
+    litCaption = position;
+    repaint (captionArea (litCaption));
+}
 
 void AmbrelHX2710AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 {
@@ -311,6 +354,8 @@ void AmbrelHX2710AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     const int index = parameterForSlider (slider);
     if (index >= 0)
         ambrelProcessor.setParameterNotifyingHost (index, (float) slider->getValue());
+    if (slider == reverbTypeKnob_.get())
+        updateCaptionLight();
 }
 
 void AmbrelHX2710AudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
@@ -474,6 +519,8 @@ void AmbrelHX2710AudioProcessorEditor::refreshControls()
     toneKnob_->setValue (view.values[PI::toneIndex], juce::dontSendNotification);
     wetLevelKnob_->setValue (view.values[PI::wetLevelIndex], juce::dontSendNotification);
     dryLevelKnob_->setValue (view.values[PI::dryLevelIndex], juce::dontSendNotification);
+    updateCaptionLight();
+    valueReadout.refresh();
 
     if (channelChanged)
     {

@@ -25,6 +25,8 @@
 #include "HalvikPresetBrowser.h"
 #include "HalvikPresetMenu.h"
 #include "HalvikSplashScreen.h"
+#include "PanelLayout.h"
+#include "ValueReadout.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
 #include <memory>
@@ -55,7 +57,8 @@ public:
     explicit AmbrelHX2710AudioProcessorEditor (AmbrelHX2710AudioProcessor& processor);
     ~AmbrelHX2710AudioProcessorEditor() override;
 
-    // Draws the panel image; the children draw the rest.
+    // Draws the panel image and the light behind the selected algorithm's caption; the
+    // children draw the rest.
     void paint (juce::Graphics& g) override;
     // A right-click on the panel (where no control is) offers the panel sizes.
     void mouseDown (const juce::MouseEvent& event) override;
@@ -107,6 +110,7 @@ public:
     HalvikAlertComponent& getAlert() { return *alert_; }
     Halvik2StateKickButton& getAboutShowButton() { return *aboutShowButton_; }
     HalvikSplashScreen& getAboutScreen() { return *aboutContainer_; }
+    ValueReadout& getValueReadout() { return valueReadout; }
     bool isCopyButtonShowingBToA() const noexcept { return copyShowsBToA; }
 
 private:
@@ -119,6 +123,10 @@ private:
     void refreshControls();
     int parameterForSlider (juce::Slider* slider) const;
     void showAlert (const juce::String& message, int iconKind);
+    // The caption area of selector position `position` on the panel.
+    static juce::Rectangle<int> captionArea (int position);
+    // Repaints the caption lights when the selected algorithm has changed.
+    void updateCaptionLight();
 
     AmbrelHX2710AudioProcessor& ambrelProcessor;
     const juce::SharedResourcePointer<EditorArt::DecodedImages> decodedArt; // decoded once for every open window
@@ -143,6 +151,8 @@ private:
     std::unique_ptr<HalvikAlertComponent> alert_;
     std::unique_ptr<Halvik2StateKickButton> aboutShowButton_;
     std::unique_ptr<HalvikSplashScreen> aboutContainer_;
+    ValueReadout valueReadout { *this, PanelLayout::valueReadout };
+    int litCaption = -1;
 
     float hostScale = 1.0f;
     int panelSizePercent = 100;

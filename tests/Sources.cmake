@@ -9,6 +9,7 @@ set(AMBREL_TEST_SOURCES
     editor/PluginEditorTests.cpp
     editor/DesktopOpenerTests.cpp
     editor/HiDpiTests.cpp
+    editor/ValueReadoutTests.cpp
     framework/ReverbModelTests.cpp
     plugin/FactoryBankTests.cpp
     plugin/ModelSwitchTests.cpp

@@ -8,7 +8,8 @@ captions, the knob scales and the selector captions, in screen pixels, against t
 same measure on the 1x panel image. Then it checks that the hit areas grew with the
 art (the footswitch, the REVERB knob and the HALL caption react to presses at twice
 their panel coordinates, and only there) and that a right-click on the panel opens
-the panel size menu. The screenshot of the window is written to OUTPUT_DIR.
+the panel size menu, and that hovering a knob shows its value in the readout strip
+below the knobs and changes nothing else. The screenshots are written to OUTPUT_DIR.
 
 Usage: hidpi_test.py STANDALONE PANEL_PNG PANEL_2X_PNG OUTPUT_DIR
 Exit status 77 (skipped) when Xvfb, xdotool or Pillow is missing.
@@ -33,6 +34,8 @@ SCALE = 2
 PANEL_W, PANEL_H = 325, 454
 FOOTSWITCH = (238, 357, 55, 96)
 REVERB_KNOB = (16, 122, 64, 64)
+WET_LEVEL_KNOB = (169, 122, 64, 64)
+READOUT = (14, 188, 297, 16)
 SELECTOR = (8, 229, 159, 136)
 HALL_CAPTION = (8 + 105 + 27, 229 + 16 + 6)
 # Where the sharpness is measured: printed captions, the knob scales, selector captions.
@@ -228,6 +231,20 @@ def main():
                 failures.append("a press on the %s at 200 %% changed nothing" % name)
             elif not inside(box, area):
                 failures.append("a press on the %s at 200 %% changed %s, outside %s" % (name, box, scaled(area)))
+
+        # Hovering a knob shows its value below the knobs, and only there.
+        before = s.panel(s.grab())
+        x, y = s.at((WET_LEVEL_KNOB[0] + 32, WET_LEVEL_KNOB[1] + 32))
+        s.xdo("mousemove", "--sync", x, y)
+        time.sleep(0.5)
+        hovered = s.grab()
+        hovered.save(os.path.join(out_dir, "hidpi-readout-window.png"))
+        s.panel(hovered).save(os.path.join(out_dir, "hidpi-readout.png"))
+        box = changed_boxes(before, s.panel(hovered))
+        print("hovering WET LEVEL: changed %s" % (box,))
+        if box is None or not inside(box, READOUT):
+            failures.append("hovering WET LEVEL changed %s, not the readout strip %s" % (box, scaled(READOUT)))
+        s.park()
 
         # The panel size menu on a right-click where no control is.
         before = s.grab()
