@@ -85,6 +85,8 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikPresetBrowser.cpp
     editor/DesktopOpener.cpp
     editor/PanelSize.cpp
+    editor/PanelFont.cpp
+    editor/BrowserLookAndFeel.cpp
     editor/ValueReadout.cpp
     editor/PluginEditor.cpp)
 

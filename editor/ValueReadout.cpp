@@ -1,4 +1,5 @@
 #include "ValueReadout.h"
+#include "PanelFont.h"
 #include <cmath>
 
 namespace
@@ -8,15 +9,7 @@ const juce::Colour edgeColour (0xffcfa463);  // the brass rules
 const juce::Colour textColour (0xfff1e8d4);  // the panel's cream print
 constexpr float textHeight = 11.0f;
 
-juce::Font readoutFont()
-{
-    // The panel prints in DejaVu Sans Condensed Bold (fonts-dejavu-core); without it,
-    // the framework's bold sans.
-    static const bool haveCondensed = juce::Font::findAllTypefaceStyles ("DejaVu Sans").contains ("Condensed Bold");
-    const auto font =
-        haveCondensed ? juce::Font ("DejaVu Sans", "Condensed Bold", textHeight) : juce::Font (textHeight, juce::Font::bold);
-    return font.withExtraKerningFactor (0.06f);
-}
+juce::Font readoutFont() { return PanelFont::get (textHeight).withExtraKerningFactor (0.06f); }
 } // namespace
 
 ValueReadout::ValueReadout (juce::Component& panelToDrawOn, juce::Rectangle<int> areaOnPanel)
