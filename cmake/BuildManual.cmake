@@ -1,10 +1,11 @@
 # Script mode (cmake -P): builds the PDF user manual from its Markdown source.
 # Every PNG picture the manual shows, and its cover (the metadata's `cover`), is
-# converted to a PDF page of its own (img2pdf, lossless), pandoc writes groff ms with tools/manual/ms-figures.lua placing those
-# pages as figures, and groff makes the PDF (preconv for UTF-8, tbl for the tables,
-# gropdf; -U lets the figure macro ask pdfinfo for a picture's size). Any message
-# from pandoc or groff fails the build, so a character the PDF fonts lack, a broken
-# table or a missing picture is caught here and not in the reader's hands.
+# converted to a PDF page of its own (img2pdf, lossless), pandoc writes groff ms with
+# tools/manual/ms-figures.lua placing those pages as figures, and groff makes the PDF
+# (preconv for UTF-8, tbl for the tables, gropdf; -U lets the figure macro ask pdfinfo
+# for a picture's size). Any message from pandoc or groff fails the build, so a
+# character the PDF fonts lack, a broken table or a missing picture is caught here and
+# not in the reader's hands.
 # Variables: MANUAL (docs/manual.md), FILTER (the Lua filter), WORK (a folder of the
 # build), OUTPUT (the PDF), VERSION, PANDOC, GROFF, IMG2PDF.
 
