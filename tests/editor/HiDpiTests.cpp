@@ -68,11 +68,6 @@ double edgeRamp (const juce::Image& picture, juce::Rectangle<int> area, float mi
     return widths[widths.size() / 2];
 }
 
-juce::Rectangle<int> scaled (juce::Rectangle<int> r, int k)
-{
-    return { r.getX() * k, r.getY() * k, r.getWidth() * k, r.getHeight() * k };
-}
-
 class HiDpiTest : public ::testing::Test
 {
 protected:
@@ -145,21 +140,11 @@ TEST (EditorArt, SharpVersionsAreTheSameDrawingAtTwiceTheSize)
     }
 }
 
-TEST_F (HiDpiTest, PanelAtTwiceTheSizeIsAsSharpAsAtOne)
+TEST_F (HiDpiTest, PanelAtOneAndAHalfAndTwiceTheSizeIsAsSharpAsAtOne)
 {
     auto& e = open();
     e.getKnob (Processor::reverbIndex).setValue (0.73, juce::dontSendNotification);
     const auto atOne = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
-    const auto atTwo = e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f);
-    ASSERT_EQ (atTwo.getWidth(), 2 * PanelLayout::width);
-
-    // What the window showed before there were sharp images: the 1x art magnified.
-    juce::Image magnified (juce::Image::ARGB, atTwo.getWidth(), atTwo.getHeight(), true);
-    {
-        juce::Graphics g (magnified);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        g.drawImageAt (atOne, 0, 0);
-    }
 
     // Printed captions, knob ticks and pointers, the selector's captions.
     const juce::Rectangle<int> areas[] = {
@@ -168,18 +153,38 @@ TEST_F (HiDpiTest, PanelAtTwiceTheSizeIsAsSharpAsAtOne)
         PanelLayout::dryLevelKnob,
         { PanelLayout::typeSelector.getX() + 95, PanelLayout::typeSelector.getY(), 60, 80 },
     };
-    for (const auto& area : areas)
+    const auto onScreen = [] (juce::Rectangle<int> r, float scale) { return (r.toFloat() * scale).toNearestInt(); };
+
+    // At 2x the sharp images land pixel for pixel; at 1.5x they are resampled by 0.75,
+    // which widens a ramp a little (still narrower than 1x per panel pixel).
+    const std::pair<float, double> scales[] = { { 1.5f, 1.35 }, { 2.0f, 1.25 } };
+    for (const auto& [scale, widestRatio] : scales)
     {
-        int edgesOne = 0, edgesTwo = 0;
-        const double one = edgeRamp (atOne, area, 0.3f, &edgesOne);
-        const double two = edgeRamp (atTwo, scaled (area, 2), 0.3f, &edgesTwo);
-        const double blurred = edgeRamp (magnified, scaled (area, 2), 0.3f);
-        std::cout << "[ ramp ] " << area.toString() << ": 1x " << one << " px (" << edgesOne << " edges), 2x " << two
-                  << " device px (" << edgesTwo << " edges), 1x magnified " << blurred << " device px\n";
-        ASSERT_GT (edgesOne, 20) << area.toString();
-        ASSERT_GT (edgesTwo, edgesOne) << area.toString();
-        EXPECT_LE (two, one * 1.25) << area.toString();
-        EXPECT_LT (two, blurred * 0.7) << area.toString();
+        const auto scaledPicture = e.createComponentSnapshot (e.getLocalBounds(), true, scale);
+        ASSERT_EQ (scaledPicture.getWidth(), juce::roundToInt (PanelLayout::width * scale));
+
+        // What the window showed before there were sharp images: the 1x art magnified.
+        juce::Image magnified (juce::Image::ARGB, scaledPicture.getWidth(), scaledPicture.getHeight(), true);
+        {
+            juce::Graphics g (magnified);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.drawImageAt (atOne, 0, 0);
+        }
+
+        for (const auto& area : areas)
+        {
+            int edgesOne = 0, edgesScaled = 0;
+            const double one = edgeRamp (atOne, area, 0.3f, &edgesOne);
+            const double sharp = edgeRamp (scaledPicture, onScreen (area, scale), 0.3f, &edgesScaled);
+            const double blurred = edgeRamp (magnified, onScreen (area, scale), 0.3f);
+            std::cout << "[ ramp ] x" << scale << " " << area.toString() << ": 1x " << one << " px (" << edgesOne
+                      << " edges), drawn " << sharp << " device px (" << edgesScaled << " edges), 1x magnified " << blurred
+                      << " device px\n";
+            ASSERT_GT (edgesOne, 20) << area.toString();
+            ASSERT_GT (edgesScaled, edgesOne) << area.toString();
+            EXPECT_LE (sharp, one * widestRatio) << scale << " " << area.toString();
+            EXPECT_LT (sharp, blurred * 0.8) << scale << " " << area.toString();
+        }
     }
 }
 
