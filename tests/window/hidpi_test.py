@@ -8,8 +8,9 @@ captions, the knob scales and the selector captions, in screen pixels, against t
 same measure on the 1x panel image. Then it checks that the hit areas grew with the
 art (the footswitch, the REVERB knob and the HALL caption react to presses at twice
 their panel coordinates, and only there) and that a right-click on the panel opens
-the panel size menu, and that hovering a knob shows its value in the readout strip
-below the knobs and changes nothing else. The screenshots are written to OUTPUT_DIR.
+the panel size menu, that hovering a knob shows its value in the readout strip below
+the knobs and changes nothing else, and that choosing 100 % in the menu shrinks the
+window to the 1x panel and is remembered. The screenshots are written to OUTPUT_DIR.
 
 Usage: hidpi_test.py STANDALONE PANEL_PNG PANEL_2X_PNG OUTPUT_DIR
 Exit status 77 (skipped) when Xvfb, xdotool or Pillow is missing.
@@ -144,6 +145,23 @@ class Session:
             time.sleep(0.5)
         raise AssertionError("the panel at 200 % did not appear on the screen")
 
+    def find_panel_at(self, panel, scale, timeout):
+        """True once `panel` (an image of the panel at `scale`) shows on the screen."""
+        points = [(x * scale + scale // 2, y * scale + scale // 2) for (x, y) in
+                  [(20, 45), (300, 45), (40, 95), (200, 95), (30, 238), (200, 215), (180, 300), (150, 440)]]
+        expected = [panel.getpixel(p) for p in points]
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            shot = self.grab()
+            px = shot.load()
+            for oy in range(0, shot.height - PANEL_H * scale + 1):
+                for ox in range(0, shot.width - PANEL_W * scale + 1):
+                    if close(px[ox + points[0][0], oy + points[0][1]], expected[0]) and \
+                            all(close(px[ox + p[0], oy + p[1]], e) for p, e in zip(points, expected)):
+                        return True
+            time.sleep(0.5)
+        return False
+
     def at(self, panel_point):
         return self.origin[0] + panel_point[0] * SCALE, self.origin[1] + panel_point[1] * SCALE
 
@@ -253,7 +271,15 @@ def main():
         menu.save(os.path.join(out_dir, "hidpi-size-menu.png"))
         if ImageChops.difference(before, menu).getbbox() is None:
             failures.append("a right-click on the panel opened nothing")
-        s.xdo("key", "Escape")
+
+        # Choosing 100 % there shrinks the window to the 1x panel and is remembered.
+        s.xdo("key", "Down", "Return")
+        time.sleep(1.0)
+        if not s.find_panel_at(panel1x, 1, timeout=10.0):
+            failures.append("choosing 100 % did not show the panel at its 1x size")
+        with open(os.path.join(s.home, ".config", "Halvik", "AmbrelHX2710.settings")) as f:
+            if 'val="100"' not in f.read():
+                failures.append("the choice of 100 % was not remembered")
 
         for f in failures:
             print("FAIL: " + f)
