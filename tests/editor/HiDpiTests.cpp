@@ -188,6 +188,33 @@ TEST_F (HiDpiTest, PanelAtOneAndAHalfAndTwiceTheSizeIsAsSharpAsAtOne)
     }
 }
 
+TEST_F (HiDpiTest, AtTwiceTheSizeTheSharpImagesAreDrawnPixelForPixel)
+{
+    auto& e = open();
+    auto& knob = e.getKnob (Processor::toneIndex);
+    knob.setValue (0.37, juce::dontSendNotification);
+    const auto picture = e.createComponentSnapshot (e.getLocalBounds(), true, 2.0f);
+
+    const auto samePixels = [&picture] (const juce::Image& source, juce::Rectangle<int> from, juce::Point<int> to)
+    {
+        int differing = 0;
+        for (int y = 0; y < from.getHeight(); ++y)
+            for (int x = 0; x < from.getWidth(); ++x)
+                differing += picture.getPixelAt (to.x + x, to.y + y) != source.getPixelAt (from.getX() + x, from.getY() + y);
+        return differing;
+    };
+
+    // The panel where no control sits, and the TONE knob's frame for its value.
+    const auto panel = EditorArt::get (EditorArt::Id::background, 2);
+    for (const auto& area : { juce::Rectangle<int> (0, 90, 325, 30), juce::Rectangle<int> (170, 380, 60, 70) })
+        EXPECT_EQ (samePixels (panel, area * 2, area.getPosition() * 2), 0) << area.toString();
+
+    const auto strip = EditorArt::get (EditorArt::Id::toneKnob, 2);
+    const int frame = knob.getFrameForCurrentValue();
+    const juce::Rectangle<int> frameArea (0, frame * 128, 128, 128);
+    EXPECT_EQ (samePixels (strip, frameArea, PanelLayout::toneKnob.getPosition() * 2), 0) << "frame " << frame;
+}
+
 TEST_F (HiDpiTest, PanelSizeMultipliesTheHostScaleAndEveryHitAreaFollows)
 {
     auto& e = open();
