@@ -8,6 +8,7 @@ a factory preset loaded, a knob's value shown.
   docs/screenshots/save-browser.png  FILE > Save Preset As... inside Presets/Plate with
                                      a name typed
   docs/screenshots/panel-200.png     the same panel at 200 % (the manual's cover)
+  docs/screenshots/save-browser-200.png  the Save As browser at 200 %
 
 Usage: screenshots.py STANDALONE SOURCE_DIR
 (`cmake --build build --target ambrel-screenshots`). Needs Xvfb, xdotool and Pillow.
@@ -33,7 +34,7 @@ def stock_presets(home, source):
     shutil.copytree(os.path.join(source, "resources", "presets"), target)
 
 
-def load_vocal_plate(click, xdo, scale=1):
+def load_vocal_plate(click, xdo):
     """Opens the preset display's menu and walks it to Plate > Vocal Plate."""
     click((163, 16))
     time.sleep(0.6)
@@ -44,6 +45,22 @@ def load_vocal_plate(click, xdo, scale=1):
     time.sleep(0.3)
     xdo("key", *(["Down"] * 5), "Return")
     time.sleep(0.8)
+
+
+def open_save_as_in_plate(click, xdo, type_text, at):
+    """FILE > Save Preset As..., into the Plate folder (the list's second row), a name."""
+    click((34, 17))
+    xdo("key", "Down", "Down", "Return")
+    time.sleep(0.8)
+    x, y = at((60, 88 + 22 + 11))
+    xdo("mousemove", "--sync", x, y)
+    xdo("click", "--repeat", "2", "--delay", "80", "1")
+    time.sleep(0.8)
+    click((170, 318))
+    type_text("My Vocal Plate")
+    time.sleep(0.3)
+    xdo("mousemove", "--sync", 2, 2)
+    time.sleep(0.6)
 
 
 def main():
@@ -67,18 +84,7 @@ def main():
         time.sleep(0.6)
         window_test.panel_of(s.grab(), s.origin).save(os.path.join(shots, "panel.png"))
 
-        s.click(window_test.centre(window_test.FILE_BUTTON))
-        s.xdo("key", "Down", "Down", "Return")
-        time.sleep(0.8)
-        # Into the Plate folder (the second row of the list), then a name.
-        x, y = s.at((60, 88 + 22 + 11))
-        s.xdo("mousemove", "--sync", x, y)
-        s.xdo("click", "--repeat", "2", "--delay", "80", "1")
-        time.sleep(0.8)
-        s.click(window_test.FILE_NAME_BOX)
-        s.type_text("My Vocal Plate")
-        s.xdo("mousemove", "--sync", 2, 2)
-        time.sleep(0.6)
+        open_save_as_in_plate(s.click, s.xdo, s.type_text, s.at)
         window_test.panel_of(s.grab(), s.origin).save(os.path.join(shots, "save-browser.png"))
     finally:
         s.stop()
@@ -95,6 +101,8 @@ def main():
         s.xdo("mousemove", "--sync", x, y)
         time.sleep(0.6)
         s.panel(s.grab()).save(os.path.join(shots, "panel-200.png"))
+        open_save_as_in_plate(s.click, s.xdo, lambda text: s.xdo("type", "--delay", 60, text), s.at)
+        s.panel(s.grab()).save(os.path.join(shots, "save-browser-200.png"))
     finally:
         s.stop()
     print("pictures written to", shots)
