@@ -1,14 +1,14 @@
 #include "BrowserLookAndFeel.h"
 #include "PanelFont.h"
+#include "PanelPalette.h"
 
 namespace
 {
-// The panel's palette (tools/art): cream print, brass rules, the dialogs' dark grey.
-const juce::Colour cream (0xfff1e8d4);
-const juce::Colour creamDim (0xffb9c4c0);
-const juce::Colour brass (0xffcfa463);
-const juce::Colour well (0xff0e1013);   // list and text boxes: a recess in the dialog
-const juce::Colour edge (0xff3a4046);   // the dialog's edge
+const juce::Colour cream = PanelPalette::print;
+const juce::Colour creamDim = PanelPalette::printDim;
+const juce::Colour brass = PanelPalette::brass;
+const juce::Colour well (0xff0e1013); // list and text boxes: a recess in the dialog
+const juce::Colour edge = PanelPalette::dialogEdge;
 const juce::Colour raised (0xff2a2e33); // keys and the folder box
 constexpr float rowTextHeight = 14.0f;
 
@@ -74,7 +74,7 @@ BrowserLookAndFeel::BrowserLookAndFeel (const juce::File& rootFolder, const juce
         { juce::ComboBox::arrowColourId, brass },
         { juce::ComboBox::buttonColourId, raised },
         { juce::ComboBox::focusedOutlineColourId, brass },
-        { juce::PopupMenu::backgroundColourId, juce::Colour (0xff1b1e22) },
+        { juce::PopupMenu::backgroundColourId, PanelPalette::dialog },
         { juce::PopupMenu::textColourId, cream },
         { juce::PopupMenu::highlightedBackgroundColourId, brass.withAlpha (0.35f) },
         { juce::PopupMenu::highlightedTextColourId, juce::Colours::white },

@@ -3,6 +3,7 @@
 #include "EditorArt.h"
 #include "FactoryBank.h"
 #include "PanelLayout.h"
+#include "PanelPalette.h"
 #include "PanelSize.h"
 #include "PluginIdentity.h"
 #include "PluginProcessor.h"
@@ -108,14 +109,17 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     reverbTypeKnob_->addListener (this);
     updateCaptionLight();
 
-    // The knobs' values, while one is hovered or dragged: the host's 0-10 scale, and the
-    // levels' gain in dB.
-    const auto reading = [] (const char* caption, bool isLevel)
-    { return [caption, isLevel] (double v) { return ValueReadout::describe (caption, v, isLevel); }; };
-    valueReadout.watch (*reverbKnob_, reading ("REVERB", false));
-    valueReadout.watch (*toneKnob_, reading ("TONE", false));
-    valueReadout.watch (*wetLevelKnob_, reading ("WET LEVEL", true));
-    valueReadout.watch (*dryLevelKnob_, reading ("DRY LEVEL", true));
+    // The knobs' values, while one is hovered or dragged: as the host shows them (0 to
+    // 10), and the levels' gain in dB.
+    const auto reading = [] (const char* caption, int parameter, bool isLevel)
+    {
+        return [caption, parameter, isLevel] (double v)
+        { return ValueReadout::describe (caption, PI::parameterTextForValue (parameter, (float) v), v, isLevel); };
+    };
+    valueReadout.watch (*reverbKnob_, reading ("REVERB", PI::reverbIndex, false));
+    valueReadout.watch (*toneKnob_, reading ("TONE", PI::toneIndex, false));
+    valueReadout.watch (*wetLevelKnob_, reading ("WET LEVEL", PI::wetLevelIndex, true));
+    valueReadout.watch (*dryLevelKnob_, reading ("DRY LEVEL", PI::dryLevelIndex, true));
 
     aboutShowButton_ = std::make_unique<Halvik2StateKickButton> ("aboutShowButton_");
     addAndMakeVisible (*aboutShowButton_);
@@ -216,9 +220,9 @@ void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g)
     if (litCaption >= 0)
     {
         const auto lit = captionArea (litCaption).toFloat().withTrimmedRight (2.0f);
-        g.setColour (juce::Colour (0xfff1e8d4).withAlpha (0.16f));
+        g.setColour (PanelPalette::print.withAlpha (0.16f));
         g.fillRoundedRectangle (lit, 3.0f);
-        g.setColour (juce::Colour (0xffcfa463).withAlpha (0.9f));
+        g.setColour (PanelPalette::brass.withAlpha (0.9f));
         g.drawRoundedRectangle (lit.reduced (0.5f), 3.0f, 1.0f);
     }
 

@@ -1,5 +1,6 @@
 #include "ValueReadout.h"
 #include "PanelFont.h"
+#include "PanelPalette.h"
 #include <cmath>
 
 namespace
@@ -35,15 +36,13 @@ void ValueReadout::watch (juce::Slider& knob, std::function<juce::String (double
     knob.addListener (this);
 }
 
-juce::String ValueReadout::describe (const juce::String& caption, double value, bool isLevel)
+juce::String ValueReadout::describe (const juce::String& caption, const juce::String& hostText, double value, bool isLevel)
 {
-    auto text = caption + " " + tenScale (value);
+    auto text = caption + " " + hostText;
     if (isLevel)
         text << juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 ")) << levelDecibels (value);
     return text;
 }
-
-juce::String ValueReadout::tenScale (double value) { return juce::String (10.0 * value, 2); }
 
 juce::String ValueReadout::levelDecibels (double value)
 {

@@ -32,10 +32,9 @@ public:
     // Draws the plate, if one is shown, in the panel's coordinates.
     void paint (juce::Graphics& g) const;
 
-    // Caption, value and, for a level, its gain: "WET LEVEL 5.00 · 0.0 dB".
-    static juce::String describe (const juce::String& caption, double value, bool isLevel);
-    // The host's 0-10 scale of a normalised value ("7.30").
-    static juce::String tenScale (double value);
+    // Caption, the value as the host shows it and, for a level, its gain:
+    // "WET LEVEL 5.00 · 0.0 dB".
+    static juce::String describe (const juce::String& caption, const juce::String& hostText, double value, bool isLevel);
     // A level's gain (twice the value) in dB ("-4.4 dB", "-inf dB").
     static juce::String levelDecibels (double value);
 

@@ -93,64 +93,60 @@ int differingOutside (const juce::Image& a, const juce::Image& b, std::initializ
 }
 } // namespace
 
-TEST (ValueReadout, ValuesReadInTheHostsScaleAndLevelsInDecibels)
+TEST (ValueReadout, LevelsReadInDecibelsOfTheirGain)
 {
-    EXPECT_EQ (ValueReadout::tenScale (0.73), "7.30");
-    EXPECT_EQ (ValueReadout::tenScale (0.0), "0.00");
-    EXPECT_EQ (ValueReadout::tenScale (1.0), "10.00");
-
     // The level's gain is twice its value: 0.5 is unity.
     const std::pair<double, const char*> levels[] = {
         { 0.5, "0.0 dB" }, { 1.0, "+6.0 dB" }, { 0.25, "-6.0 dB" }, { 0.05, "-20.0 dB" }, { 0.0, "-inf dB" },
     };
     for (const auto& [value, text] : levels)
         EXPECT_EQ (ValueReadout::levelDecibels (value), text) << value;
-
-    EXPECT_EQ (ValueReadout::describe ("REVERB", 0.73, false), "REVERB 7.30");
-    EXPECT_EQ (ValueReadout::describe ("WET LEVEL", 0.25, true),
-               juce::String (juce::CharPointer_UTF8 ("WET LEVEL 2.50 \xc2\xb7 -6.0 dB")));
 }
 
 TEST_F (PanelReadingsTest, HoveringOrDraggingAKnobShowsItsValueInTheReadoutStripOnly)
 {
+    // The host's text for the value (0 to 10, two decimals), the levels also in dB.
     struct Row
     {
         int parameter;
         const char* caption;
-        bool inDecibels;
+        bool isLevel;
+        double value;
+        const char* shown;
     };
     const Row rows[] = {
-        { Processor::reverbIndex, "REVERB", false },
-        { Processor::toneIndex, "TONE", false },
-        { Processor::wetLevelIndex, "WET LEVEL", true },
-        { Processor::dryLevelIndex, "DRY LEVEL", true },
+        { Processor::reverbIndex, "REVERB", false, 0.73, "REVERB 7.30" },
+        { Processor::toneIndex, "TONE", false, 0.5, "TONE 5.00" },
+        { Processor::wetLevelIndex, "WET LEVEL", true, 0.25, "WET LEVEL 2.50 \xc2\xb7 -6.0 dB" },
+        { Processor::dryLevelIndex, "DRY LEVEL", true, 0.5, "DRY LEVEL 5.00 \xc2\xb7 0.0 dB" },
     };
     const auto strip = PanelLayout::valueReadout;
     for (const auto& r : rows)
     {
         auto& knob = editor->getKnob (r.parameter);
-        const auto expectedText = [&] { return ValueReadout::describe (r.caption, knob.getValue(), r.inDecibels); };
+        knob.setValue (r.value, juce::dontSendNotification);
         const auto idle = snapshot();
 
         deliver (knob, Kind::enter, { 32.0f, 32.0f });
-        EXPECT_EQ (editor->getValueReadout().getText(), expectedText()) << r.caption;
+        EXPECT_EQ (editor->getValueReadout().getText(), juce::String (juce::CharPointer_UTF8 (r.shown)));
         const auto hovered = snapshot();
         EXPECT_GT (differingPixels (idle, hovered, strip), 100) << r.caption;
         EXPECT_EQ (differingOutside (idle, hovered, { strip }), 0) << r.caption;
 
         // A drag upwards turns the knob; the readout follows it.
-        const double before = knob.getValue();
         deliver (knob, Kind::down, { 32.0f, 32.0f });
         deliver (knob, Kind::drag, { 32.0f, 2.0f }, { 32.0f, 32.0f });
-        ASSERT_GT (knob.getValue(), before) << r.caption;
-        EXPECT_EQ (editor->getValueReadout().getText(), expectedText()) << r.caption;
+        ASSERT_GT (knob.getValue(), r.value) << r.caption;
+        const auto turned = ValueReadout::describe (
+            r.caption, Processor::parameterTextForValue (r.parameter, (float) knob.getValue()), knob.getValue(), r.isLevel);
+        EXPECT_EQ (editor->getValueReadout().getText(), turned);
         const auto dragged = snapshot();
         EXPECT_GT (differingPixels (hovered, dragged, strip), 0) << r.caption;
         EXPECT_EQ (differingOutside (hovered, dragged, { strip, knob.getBounds() }), 0) << r.caption;
 
         // Leaving during the drag keeps it; letting go outside the knob hides it.
         deliver (knob, Kind::exit, { 32.0f, -40.0f }, { 32.0f, 32.0f });
-        EXPECT_EQ (editor->getValueReadout().getText(), expectedText()) << r.caption;
+        EXPECT_EQ (editor->getValueReadout().getText(), turned);
         deliver (knob, Kind::up, { 32.0f, -40.0f }, { 32.0f, 32.0f });
         EXPECT_TRUE (editor->getValueReadout().getText().isEmpty()) << r.caption;
         const auto released = snapshot();

@@ -3,6 +3,7 @@
 // renderer and seeded randomness, so one source gives one set of pictures.
 #pragma once
 
+#include "PanelPalette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -14,19 +15,19 @@ namespace colours
 {
 inline const juce::Colour enclosureTop { 0xff2f5d68 };
 inline const juce::Colour enclosureBottom { 0xff1b3a43 };
-inline const juce::Colour header { 0xff141619 };
+inline const juce::Colour header { PanelPalette::header };
 inline const juce::Colour headerEdge { 0xff2a2e33 };
-inline const juce::Colour print { 0xfff1e8d4 };
-inline const juce::Colour printDim { 0xffb9c4c0 };
-inline const juce::Colour brass { 0xffcfa463 };
+inline const juce::Colour print { PanelPalette::print };
+inline const juce::Colour printDim { PanelPalette::printDim };
+inline const juce::Colour brass { PanelPalette::brass };
 inline const juce::Colour lcdLight { 0xffd9c98a };
 inline const juce::Colour lcdDark { 0xffb9a560 };
 inline const juce::Colour knobBody { 0xff16171a };
 inline const juce::Colour pointer { 0xfff6f1e6 };
 inline const juce::Colour lampOn { 0xffff3b2f };
 inline const juce::Colour lampOff { 0xff4a1512 };
-inline const juce::Colour dialog { 0xff1b1e22 };
-inline const juce::Colour dialogEdge { 0xff3a4046 };
+inline const juce::Colour dialog { PanelPalette::dialog };
+inline const juce::Colour dialogEdge { PanelPalette::dialogEdge };
 inline const juce::Colour dialogText { 0xffd3d3d3 };
 } // namespace colours
 
