@@ -1,10 +1,9 @@
 // The value of the knob under the mouse, shown while the knob is hovered or dragged:
 // a small dark plate with cream text in a strip of the panel where no control sits
 // ("REVERB 7.30", the levels also in dB). It listens to the knobs' mouse events and
-// values and is no component of its own: the panel
-// draws it (paint) and it asks the panel to redraw only its strip, so no control
-// moves and nothing else is drawn over. With nothing to show it draws nothing.
-// Message thread only.
+// values and is no component of its own: the panel draws it (paint) and it asks the
+// panel to redraw only its strip, so no control moves and nothing else is drawn over.
+// With nothing to show it draws nothing. Message thread only.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +18,8 @@ public:
     ~ValueReadout() override;
 
     // Shows `knob`'s value, as `describe` words it, while the mouse is over the knob
-    // or dragging it. The knob must outlive this object or be forgotten first.
+    // or dragging it (at most eight knobs). A knob deleted before this object is
+    // simply no longer watched.
     void watch (juce::Slider& knob, std::function<juce::String (double value)> describe);
 
     // Rewords the shown value after a change that told no listener (host automation).
