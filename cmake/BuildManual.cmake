@@ -1,10 +1,11 @@
 # Script mode (cmake -P): builds the PDF user manual from its Markdown source.
-# Every PNG picture the manual shows is converted to a PDF page of its own (img2pdf,
-# lossless), pandoc writes groff ms with tools/manual/ms-figures.lua placing those
-# pages as figures, and groff makes the PDF (preconv for UTF-8, tbl for the tables,
-# gropdf; -U lets the figure macro ask pdfinfo for a picture's size). Any message
-# from pandoc or groff fails the build, so a character the PDF fonts lack, a broken
-# table or a missing picture is caught here and not in the reader's hands.
+# Every PNG picture the manual shows, and its cover (the metadata's `cover`), is
+# converted to a PDF page of its own (img2pdf, lossless), pandoc writes groff ms with
+# tools/manual/ms-figures.lua placing those pages as figures, and groff makes the PDF
+# (preconv for UTF-8, tbl for the tables, gropdf; -U lets the figure macro ask pdfinfo
+# for a picture's size). Any message from pandoc or groff fails the build, so a
+# character the PDF fonts lack, a broken table or a missing picture is caught here and
+# not in the reader's hands.
 # Variables: MANUAL (docs/manual.md), FILTER (the Lua filter), WORK (a folder of the
 # build), OUTPUT (the PDF), VERSION, PANDOC, GROFF, IMG2PDF.
 
@@ -14,8 +15,16 @@ file(MAKE_DIRECTORY "${WORK}")
 
 file(READ "${MANUAL}" _text)
 string(REGEX MATCHALL "!\\[[^]]*\\]\\([^)]+\\.png\\)" _images "${_text}")
+set(_paths)
 foreach(_image IN LISTS _images)
     string(REGEX REPLACE "^.*\\(([^)]+)\\.png\\)$" "\\1" _path "${_image}")
+    list(APPEND _paths "${_path}")
+endforeach()
+# The cover picture named in the metadata block.
+if(_text MATCHES "\ncover: *([^\n]+)\\.png\n")
+    list(APPEND _paths "${CMAKE_MATCH_1}")
+endif()
+foreach(_path IN LISTS _paths)
     get_filename_component(_folder "${WORK}/${_path}" DIRECTORY)
     file(MAKE_DIRECTORY "${_folder}")
     execute_process(COMMAND "${IMG2PDF}" "${_docs}/${_path}.png" -o "${WORK}/${_path}.pdf"

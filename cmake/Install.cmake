@@ -84,4 +84,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${AMBREL_COMPANY_NAME}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${AMBREL_COMPANY_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION "sound")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window prints its value readout and Save As browser in the panel's typeface.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra")
 include(CPack)

@@ -85,6 +85,10 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikFileBrowser.cpp
     editor/HalvikPresetBrowser.cpp
     editor/DesktopOpener.cpp
+    editor/PanelSize.cpp
+    editor/PanelFont.cpp
+    editor/BrowserLookAndFeel.cpp
+    editor/ValueReadout.cpp
     editor/PluginEditor.cpp)
 
 # The editor's images, drawn by tools/art (`cmake --build <dir> --target ambrel-art-images`

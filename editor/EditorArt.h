@@ -2,6 +2,9 @@
 // and frame counts, read by the controls, the editor, the dialogs, the art generator
 // (tools/art) and the tests. Frames are stacked vertically, frame 0 at the top.
 // Bounds and frame arithmetic depend on these sizes: they are fixed, the art is not.
+// Every image also exists drawn at 2x its size for HiDPI screens ("<name>@2x.png"):
+// the editor keeps working in the 1x sizes and the drawing picks the sharper version
+// when the screen (or the chosen panel size) has more pixels than that.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -87,6 +90,16 @@ static_assert (tableIsConsistent(), "entries in Id order; every strip holds whol
 
 constexpr const ImageInfo& info (Id id) { return images[static_cast<std::size_t> (id)]; }
 
+// Device pixels per panel pixel of the drawn versions, 1x first.
+inline constexpr std::array<int, 2> scales { 1, 2 };
+
+// The resource's file name at a scale: "panel.png", "panel@2x.png".
+juce::String fileName (Id id, int scale);
+
+// The version to draw on a context of `displayScale` device pixels per panel pixel:
+// the smallest drawn scale that is at least as fine, else the finest.
+int scaleFor (float displayScale);
+
 // The embedded images, each decoded on first use and kept while any DecodedImages
 // object lives: every plug-in window holds one, so open windows share one decoding,
 // freed with the last window. (Not the framework's image cache: that is freed at
@@ -95,14 +108,25 @@ constexpr const ImageInfo& info (Id id) { return images[static_cast<std::size_t>
 class DecodedImages
 {
 public:
-    juce::Image get (Id id);
+    juce::Image get (Id id, int scale = 1);
+
+    // The version of `image` for `displayScale` when it is one of the 1x images handed
+    // out here; `image` itself otherwise (pictures drawn by tools and tests).
+    juce::Image forScale (const juce::Image& image, float displayScale);
 
 private:
-    std::array<juce::Image, images.size()> decoded;
+    std::array<std::array<juce::Image, images.size()>, scales.size()> decoded;
 };
 
 // The embedded image, decoded once while a DecodedImages object lives. An invalid
 // image when it is missing or does not decode (controls then draw nothing).
 // Message thread only.
-juce::Image get (Id id);
+juce::Image get (Id id, int scale = 1);
+
+// Draws `image` (a 1x image from get(), or any other) with its top left at (x, y) in
+// its 1x size, from the version that suits the context's scale. Message thread only.
+void drawImageAt (juce::Graphics& g, const juce::Image& image, int x, int y);
+
+// Draws `source` (in 1x pixels of `image`) into `destination`, as drawImageAt does.
+void drawImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> destination, juce::Rectangle<int> source);
 } // namespace EditorArt

@@ -82,11 +82,12 @@ void HalvikAlertComponent::cancelClicked() { hide(); }
 void HalvikAlertComponent::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        EditorArt::drawImageAt (g, background, 0, 0);
     // Half the width rounded half up (163 of 325), less half the icon: x = 1 for the
     // full-width icon overlays.
     if (icon.isValid())
-        g.drawImageAt (icon, (int) std::lround (getWidth() * 0.5) - icon.getWidth() / 2, PanelLayout::alertIconOffset.y);
+        EditorArt::drawImageAt (g, icon, (int) std::lround (getWidth() * 0.5) - icon.getWidth() / 2,
+                                PanelLayout::alertIconOffset.y);
 }
 
 void HalvikAlertComponent::buttonClicked (juce::Button* button)

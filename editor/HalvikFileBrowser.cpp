@@ -24,7 +24,12 @@ HalvikFileBrowser::HalvikFileBrowser (const juce::String& name, const juce::File
     buildContent (isSaveMode() ? saveBrowserFlags : openBrowserFlags);
 }
 
-HalvikFileBrowser::~HalvikFileBrowser() { stopTimer(); }
+HalvikFileBrowser::~HalvikFileBrowser()
+{
+    stopTimer();
+    if (fileBrowser != nullptr)
+        fileBrowser->setLookAndFeel (nullptr);
+}
 
 void HalvikFileBrowser::buildContent (int browserFlags)
 {
@@ -52,6 +57,16 @@ void HalvikFileBrowser::buildContent (int browserFlags)
     fileBrowser->setBounds (PanelLayout::browserList);
     fileBrowser->addListener (this);
     fileBrowser->setColour (juce::Label::textColourId, DialogOverlay::textColour());
+    if (browserLook == nullptr)
+        browserLook = std::make_unique<BrowserLookAndFeel> (initialFolder, "Presets");
+    fileBrowser->setLookAndFeel (browserLook.get());
+    fileBrowser->setFilenameBoxLabel ("Name");
+    for (auto* child : fileBrowser->getChildren())
+        if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
+        {
+            nameBox->setFont (BrowserLookAndFeel::textFont());
+            nameBox->setIndents (6, 4);
+        }
 
     okButton = std::make_unique<Halvik2StateKickButton> ("OK");
     okButton->setImage (DialogOverlay::buttonImage (okImageKind));
@@ -139,9 +154,9 @@ void HalvikFileBrowser::timerCallback()
 void HalvikFileBrowser::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        EditorArt::drawImageAt (g, background, 0, 0);
     if (title.isValid())
-        g.drawImageAt (title, 0, 0);
+        EditorArt::drawImageAt (g, title, 0, 0);
 }
 
 void HalvikFileBrowser::buttonClicked (juce::Button* button)

@@ -12,9 +12,12 @@
 // The framework's warn-about-overwriting flag is set in save mode, as the browser's
 // users expect, but only the framework's own chooser windows act on it: the framework
 // browser itself never opens a window. Asking before overwriting is the subclass's
-// business. Message thread only.
+// business. The framework browser wears BrowserLookAndFeel: the panel's colours and
+// typeface, and its folder box names the browsed folder relative to the initial
+// folder ("Presets/Pads"). Message thread only.
 #pragma once
 
+#include "BrowserLookAndFeel.h"
 #include "Halvik2StateKickButton.h"
 #include "HalvikNewFolderComponent.h"
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,8 +96,9 @@ protected:
     std::unique_ptr<Halvik2StateKickButton> okButton;
     std::unique_ptr<Halvik2StateKickButton> cancelButton;
     std::unique_ptr<Halvik2StateKickButton> newFolderButton;
-    // The framework browser reads the filter until it is gone, and the new-folder
-    // dialog points at the browser: declared in that order, they go in reverse.
+    // The framework browser reads the filter and its look until it is gone, and the
+    // new-folder dialog points at the browser: declared in that order, they go in reverse.
+    std::unique_ptr<BrowserLookAndFeel> browserLook;
     std::unique_ptr<juce::WildcardFileFilter> filter;
     std::unique_ptr<juce::FileBrowserComponent> fileBrowser;
     std::unique_ptr<HalvikNewFolderComponent> newFolderComponent_;

@@ -86,7 +86,7 @@ void HalvikNewFolderComponent::timerCallback()
 void HalvikNewFolderComponent::paint (juce::Graphics& g)
 {
     if (background.isValid())
-        g.drawImageAt (background, 0, 0);
+        EditorArt::drawImageAt (g, background, 0, 0);
 }
 
 void HalvikNewFolderComponent::buttonClicked (juce::Button* button)

@@ -42,7 +42,7 @@ void HalvikSplashScreen::hide()
 void HalvikSplashScreen::paint (juce::Graphics& g)
 {
     if (image.isValid())
-        g.drawImage (image, getLocalBounds().toFloat());
+        EditorArt::drawImage (g, image, getLocalBounds(), image.getBounds());
 }
 
 void HalvikSplashScreen::mouseDown (const juce::MouseEvent&) { hide(); }

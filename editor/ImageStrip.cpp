@@ -1,4 +1,5 @@
 #include "ImageStrip.h"
+#include "EditorArt.h"
 
 void ImageStrip::setImage (const juce::Image& newImage, int frames)
 {
@@ -22,6 +23,5 @@ void ImageStrip::drawFrame (juce::Graphics& g, int frame, juce::Rectangle<int> d
         return;
 
     frame = juce::jlimit (0, numFrames - 1, frame);
-    g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(), 0,
-                 frame * frameHeight, frameWidth, frameHeight);
+    EditorArt::drawImage (g, image, destination, { 0, frame * frameHeight, frameWidth, frameHeight });
 }

@@ -18,7 +18,8 @@ public:
     int getNumFrames() const noexcept { return numFrames; }
 
     // Copies frame `frame` (clamped to the strip) into `destination`, scaled when the
-    // sizes differ, with the context's current opacity. No fill, no border.
+    // sizes differ, with the context's current opacity. No fill, no border. An embedded
+    // image is drawn from its version for the context's scale (EditorArt::drawImage).
     void drawFrame (juce::Graphics& g, int frame, juce::Rectangle<int> destination) const;
 
 private:

@@ -26,6 +26,9 @@ inline const juce::Rectangle<int> typeSelector { 8, 229, 159, 136 };
 inline const juce::Rectangle<int> aboutHotArea { 15, 379, 109, 58 };
 inline const juce::Rectangle<int> wholePanel { 0, 0, width, height };
 
+// The knob value readout: the free strip between the knobs and the rule below them.
+inline const juce::Rectangle<int> valueReadout { 14, 188, 297, 16 };
+
 // The selector's caption areas are set with setLabelArea (i, typeCaptionStep * i),
 // i = 0 .. 4 for ROOM, HALL, PLATE, SPRING, SHIMMER.
 inline constexpr int typeCaptionStep = 16;

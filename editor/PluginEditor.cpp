@@ -3,9 +3,12 @@
 #include "EditorArt.h"
 #include "FactoryBank.h"
 #include "PanelLayout.h"
+#include "PanelPalette.h"
+#include "PanelSize.h"
 #include "PluginIdentity.h"
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
+#include <algorithm>
 
 namespace
 {
@@ -104,6 +107,19 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
         reverbTypeKnob_->setLabelArea (i, PanelLayout::typeCaptionStep * i);
     reverbTypeKnob_->setValue (view.values[PI::reverbTypeIndex], juce::dontSendNotification);
     reverbTypeKnob_->addListener (this);
+    updateCaptionLight();
+
+    // The knobs' values, while one is hovered or dragged: as the host shows them (0 to
+    // 10), and the levels' gain in dB.
+    const auto reading = [] (const char* caption, int parameter, bool isLevel)
+    {
+        return [caption, parameter, isLevel] (double v)
+        { return ValueReadout::describe (caption, PI::parameterTextForValue (parameter, (float) v), v, isLevel); };
+    };
+    valueReadout.watch (*reverbKnob_, reading ("REVERB", PI::reverbIndex, false));
+    valueReadout.watch (*toneKnob_, reading ("TONE", PI::toneIndex, false));
+    valueReadout.watch (*wetLevelKnob_, reading ("WET LEVEL", PI::wetLevelIndex, true));
+    valueReadout.watch (*dryLevelKnob_, reading ("DRY LEVEL", PI::dryLevelIndex, true));
 
     aboutShowButton_ = std::make_unique<Halvik2StateKickButton> ("aboutShowButton_");
     addAndMakeVisible (*aboutShowButton_);
@@ -138,6 +154,9 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     labelRefreshPending = true;
     labelRefreshCount = 0;
     startTimer (refreshIntervalMs);
+
+    panelSizePercent = PanelSize::load();
+    applyScale();
 }
 
 AmbrelHX2710AudioProcessorEditor::~AmbrelHX2710AudioProcessorEditor()
@@ -193,7 +212,94 @@ HalvikKnob& AmbrelHX2710AudioProcessorEditor::getKnob (int parameterIndex)
 }
 
 //==============================================================================
-void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g) { g.drawImageAt (background, 0, 0); }
+void AmbrelHX2710AudioProcessorEditor::paint (juce::Graphics& g)
+{
+    EditorArt::drawImageAt (g, background, 0, 0);
+
+    // The selected algorithm's caption lit from behind, in the panel's cream and brass.
+    if (litCaption >= 0)
+    {
+        const auto lit = captionArea (litCaption).toFloat().withTrimmedRight (2.0f);
+        g.setColour (PanelPalette::print.withAlpha (0.16f));
+        g.fillRoundedRectangle (lit, 3.0f);
+        g.setColour (PanelPalette::brass.withAlpha (0.9f));
+        g.drawRoundedRectangle (lit.reduced (0.5f), 3.0f, 1.0f);
+    }
+
+    valueReadout.paint (g);
+}
+
+juce::Rectangle<int> AmbrelHX2710AudioProcessorEditor::captionArea (int position)
+{
+    return { PanelLayout::typeSelector.getX() + HalvikAmbrelKnob::captionX,
+             PanelLayout::typeSelector.getY() + PanelLayout::typeCaptionStep * position, HalvikAmbrelKnob::captionWidth,
+             HalvikAmbrelKnob::captionHeight };
+}
+
+void AmbrelHX2710AudioProcessorEditor::updateCaptionLight()
+{
+    const int position = reverbTypeKnob_->getPositionForCurrentValue();
+    if (position == litCaption)
+        return;
+    if (litCaption >= 0)
+        repaint (captionArea (litCaption));
+    litCaption = position;
+    repaint (captionArea (litCaption));
+}
+
+void AmbrelHX2710AudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (event.mods.isPopupMenu())
+        showPanelSizeMenu();
+}
+
+void AmbrelHX2710AudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = newScale > 0.0f ? newScale : 1.0f;
+    applyScale();
+}
+
+void AmbrelHX2710AudioProcessorEditor::setPanelSize (int percent)
+{
+    if (std::find (PanelSize::choices.begin(), PanelSize::choices.end(), percent) == PanelSize::choices.end())
+        return;
+    PanelSize::save (percent);
+    if (percent == panelSizePercent)
+        return;
+    panelSizePercent = percent;
+    applyScale();
+}
+
+void AmbrelHX2710AudioProcessorEditor::applyScale()
+{
+    const auto before = getTransform();
+    juce::AudioProcessorEditor::setScaleFactor (hostScale * (float) panelSizePercent / 100.0f);
+    if (getTransform() == before)
+        return;
+
+    // A new transform tells the parent without calling it a resize, and the LV2 client
+    // asks its host for a new size only on a resize: step the height to say so. The
+    // size in panel pixels stays as it was.
+    const int w = getWidth(), h = getHeight();
+    setSize (w, h + 1);
+    setSize (w, h);
+}
+
+void AmbrelHX2710AudioProcessorEditor::showPanelSizeMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Panel size");
+    for (const int percent : PanelSize::choices)
+        menu.addItem (percent, juce::String (percent) + " %", true, percent == panelSizePercent);
+
+    juce::Component::SafePointer<AmbrelHX2710AudioProcessorEditor> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                        [safeThis] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->performPanelSizeMenuAction (result);
+                        });
+}
 
 void AmbrelHX2710AudioProcessorEditor::buttonClicked (juce::Button* button)
 {
@@ -252,6 +358,8 @@ void AmbrelHX2710AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
     const int index = parameterForSlider (slider);
     if (index >= 0)
         ambrelProcessor.setParameterNotifyingHost (index, (float) slider->getValue());
+    if (slider == reverbTypeKnob_.get())
+        updateCaptionLight();
 }
 
 void AmbrelHX2710AudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
@@ -415,6 +523,8 @@ void AmbrelHX2710AudioProcessorEditor::refreshControls()
     toneKnob_->setValue (view.values[PI::toneIndex], juce::dontSendNotification);
     wetLevelKnob_->setValue (view.values[PI::wetLevelIndex], juce::dontSendNotification);
     dryLevelKnob_->setValue (view.values[PI::dryLevelIndex], juce::dontSendNotification);
+    updateCaptionLight();
+    valueReadout.refresh();
 
     if (channelChanged)
     {

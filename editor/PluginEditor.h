@@ -7,7 +7,10 @@
 // through its three refresh flags, which a 20 ms timer polls here, and what the
 // window shows is read through the processor's EditorView, taken after the flags;
 // everything the editor does runs on the message thread. All bounds are set once in
-// the constructor.
+// the constructor, in panel pixels: the window's size on screen is the host's scale
+// times the panel size the user chose (right-click on the panel), applied as one
+// transform of the whole editor, and the images are drawn from their version for the
+// resulting number of device pixels.
 #pragma once
 
 #include "EditorArt.h"
@@ -22,6 +25,8 @@
 #include "HalvikPresetBrowser.h"
 #include "HalvikPresetMenu.h"
 #include "HalvikSplashScreen.h"
+#include "PanelLayout.h"
+#include "ValueReadout.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <functional>
 #include <memory>
@@ -52,8 +57,14 @@ public:
     explicit AmbrelHX2710AudioProcessorEditor (AmbrelHX2710AudioProcessor& processor);
     ~AmbrelHX2710AudioProcessorEditor() override;
 
-    // Draws the panel image; the children draw the rest.
+    // Draws the panel image and the light behind the selected algorithm's caption; the
+    // children draw the rest.
     void paint (juce::Graphics& g) override;
+    // A right-click on the panel (where no control is) offers the panel sizes.
+    void mouseDown (const juce::MouseEvent& event) override;
+    // The host's scale (VST3 content scale, LV2 ui:scaleFactor); the panel size
+    // multiplies it.
+    void setScaleFactor (float newScale) override;
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider* slider) override;
@@ -61,6 +72,13 @@ public:
     void sliderDragStarted (juce::Slider* slider) override;
     void sliderDragEnded (juce::Slider* slider) override;
     void labelTextChanged (juce::Label* label) override;
+
+    // Shows the panel at `percent` (one of PanelSize::choices; anything else is
+    // ignored) and remembers it for this user.
+    void setPanelSize (int percent);
+    int getPanelSize() const noexcept { return panelSizePercent; }
+    // Carries out a panel size menu choice: the item id is the percentage (0 does nothing).
+    void performPanelSizeMenuAction (int itemId) { setPanelSize (itemId); }
 
     // Carries out a FILE menu choice (0, nothing chosen, does nothing).
     void performFileMenuAction (int itemId);
@@ -92,16 +110,23 @@ public:
     HalvikAlertComponent& getAlert() { return *alert_; }
     Halvik2StateKickButton& getAboutShowButton() { return *aboutShowButton_; }
     HalvikSplashScreen& getAboutScreen() { return *aboutContainer_; }
+    ValueReadout& getValueReadout() { return valueReadout; }
     bool isCopyButtonShowingBToA() const noexcept { return copyShowsBToA; }
 
 private:
     void showFileMenu();
+    void showPanelSizeMenu();
+    void applyScale();
     void presetChosen();
     void switchChannel (int channel);
     void setCopyButtonImage (bool bToA);
     void refreshControls();
     int parameterForSlider (juce::Slider* slider) const;
     void showAlert (const juce::String& message, int iconKind);
+    // The caption area of selector position `position` on the panel.
+    static juce::Rectangle<int> captionArea (int position);
+    // Repaints the caption lights when the selected algorithm has changed.
+    void updateCaptionLight();
 
     AmbrelHX2710AudioProcessor& ambrelProcessor;
     const juce::SharedResourcePointer<EditorArt::DecodedImages> decodedArt; // decoded once for every open window
@@ -126,6 +151,11 @@ private:
     std::unique_ptr<HalvikAlertComponent> alert_;
     std::unique_ptr<Halvik2StateKickButton> aboutShowButton_;
     std::unique_ptr<HalvikSplashScreen> aboutContainer_;
+    ValueReadout valueReadout { *this, PanelLayout::valueReadout };
+    int litCaption = -1;
+
+    float hostScale = 1.0f;
+    int panelSizePercent = 100;
 
     bool labelRefreshPending = false;
     int labelRefreshCount = 0;

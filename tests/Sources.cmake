@@ -8,6 +8,8 @@ set(AMBREL_TEST_SOURCES
     editor/FileBrowserTests.cpp
     editor/PluginEditorTests.cpp
     editor/DesktopOpenerTests.cpp
+    editor/HiDpiTests.cpp
+    editor/ValueReadoutTests.cpp
     framework/ReverbModelTests.cpp
     plugin/FactoryBankTests.cpp
     plugin/ModelSwitchTests.cpp

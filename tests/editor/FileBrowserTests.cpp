@@ -2,6 +2,7 @@
 // browser's saving inside the preset folder tree only, with the overwrite question
 // for existing files and the new-folder dialog. The preset folder is the processor's,
 // below the tests' temporary HOME, emptied for every test.
+#include "BrowserLookAndFeel.h"
 #include "DialogOverlay.h"
 #include "DialogTestSupport.h"
 #include "EditorArt.h"
@@ -584,4 +585,76 @@ TEST_F (PresetBrowser, NewFolderCreatesAFolderInTheBrowsedFolder)
     pressButton (*browser.getOkButton());
     EXPECT_TRUE (folder.getChildFile ("Pads").getChildFile ("Warm.krvp").existsAsFile());
     EXPECT_EQ (processor.getCurrentPresetPath(), "Pads" + sep + "Warm.krvp");
+}
+
+//==============================================================================
+TEST (HalvikFileBrowser, FolderBoxNamesTheFolderRelativeToTheInitialFolder)
+{
+    TemporaryFolder tree;
+    const auto pads = tree.subFolder ("Pads");
+    const auto warm = tree.subFolder ("Pads" + sep + "Warm");
+    Parent parent;
+    HalvikFileBrowser browser ("browser_", tree.folder, "*.krvp", 5, 1, 5);
+    parent.component.addChildComponent (browser);
+    auto* look = dynamic_cast<BrowserLookAndFeel*> (&browser.getFileBrowser()->getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+
+    const std::pair<juce::File, juce::String> rows[] = {
+        { tree.folder, "Presets" },
+        { pads, "Presets/Pads" },
+        { warm, "Presets/Pads/Warm" },
+        { tree.folder.getParentDirectory(), tree.folder.getParentDirectory().getFullPathName() }, // outside: in full
+    };
+    browser.show();
+    for (const auto& [folder, shown] : rows)
+    {
+        browser.getFileBrowser()->setRoot (folder);
+        EXPECT_EQ (look->folderText (browser.getFileBrowser()->getRoot()), shown);
+    }
+    browser.hide();
+}
+
+TEST (HalvikFileBrowser, ListAndNameLabelReadCreamOnDark)
+{
+    TemporaryFolder tree;
+    tree.subFolder ("Pads");
+    for (const char* name : { "Lush.krvp", "Small Room.krvp", "Vocal Plate.krvp" })
+        ASSERT_TRUE (tree.folder.getChildFile (name).replaceWithText ("<x/>"));
+    Parent parent;
+    HalvikFileBrowser browser ("browser_", tree.folder, "*.krvp", 5, 1, 5);
+    parent.component.addChildComponent (browser);
+    browser.show();
+    // The framework reads the folder on a thread of its own: wait for the four rows.
+    auto* rows = dynamic_cast<juce::ListBox*> (browser.getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (rows, nullptr);
+    for (int i = 0; i < 300 && rows->getModel()->getNumRows() < 4; ++i)
+    {
+        juce::Thread::sleep (10);
+        dispatchPendingMessages();
+    }
+    ASSERT_EQ (rows->getModel()->getNumRows(), 4);
+    rows->updateContent();
+    const auto picture = browser.createComponentSnapshot (browser.getLocalBounds(), true, 1.0f);
+
+    const auto count = [&picture] (juce::Rectangle<int> area, auto predicate)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += predicate (picture.getPixelAt (x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto dark = [] (juce::Colour c) { return c.getPerceivedBrightness() < 0.12f; };
+    const auto cream = [] (juce::Colour c) { return c.getPerceivedBrightness() > 0.75f && c.getRed() >= c.getBlue(); };
+
+    // The list: mostly dark, with the four rows' names in light print at the top.
+    const auto list = PanelLayout::browserList.withTrimmedTop (30).withTrimmedBottom (30).reduced (2);
+    EXPECT_GT (count (list, dark), list.getWidth() * list.getHeight() * 8 / 10);
+    EXPECT_GT (count (list.withHeight (90), cream), 150);
+    EXPECT_EQ (count (list.withTrimmedTop (100), cream), 0) << "only four rows";
+
+    // The name box's label, left of the box along the list's bottom, can be read.
+    const juce::Rectangle<int> label (PanelLayout::browserList.getX(), PanelLayout::browserList.getBottom() - 24, 46, 24);
+    EXPECT_GT (count (label, cream), 30);
+    browser.hide();
 }

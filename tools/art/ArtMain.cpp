@@ -1,14 +1,16 @@
 // ambrel-art RESOURCES_DIR [DOCS_DIR]
 // Draws every image of the editor and its dialogs into RESOURCES_DIR (the PNG files
-// the plug-in embeds) and, with DOCS_DIR, pictures of the assembled panel, the strips
-// and the overlays for the documentation. Sizes and frame counts come from
-// EditorArt::images; a drawing of another size is an error.
+// the plug-in embeds, each at 1x and at 2x from the same drawing code) and, with
+// DOCS_DIR, pictures of the assembled panel, the strips and the overlays for the
+// documentation. Sizes and frame counts come from EditorArt::images; a drawing of
+// another size is an error.
 #include "ArtStyle.h"
 #include "DialogArt.h"
 #include "EditorArt.h"
 #include "PanelArt.h"
 #include "Previews.h"
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -41,9 +43,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    auto images = PanelArt::drawAll (fonts);
-    images.merge (DialogArt::drawAll (fonts));
-
     if (! resources.createDirectory())
     {
         std::cerr << "cannot create " << resources.getFullPathName() << "\n";
@@ -51,21 +50,32 @@ int main (int argc, char** argv)
     }
 
     int failures = 0;
-    for (const auto& entry : EditorArt::images)
+    std::map<EditorArt::Id, juce::Image> images; // the 1x set, for the previews
+    for (const int scale : EditorArt::scales)
     {
-        const auto found = images.find (entry.id);
-        if (found == images.end() || found->second.getWidth() != entry.width || found->second.getHeight() != entry.height)
+        auto drawn = PanelArt::drawAll (fonts, scale);
+        drawn.merge (DialogArt::drawAll (fonts, scale));
+
+        for (const auto& entry : EditorArt::images)
         {
-            std::cerr << entry.fileName << ": not drawn at " << entry.width << " x " << entry.height << "\n";
-            ++failures;
-            continue;
+            const auto name = EditorArt::fileName (entry.id, scale);
+            const auto found = drawn.find (entry.id);
+            if (found == drawn.end() || found->second.getWidth() != entry.width * scale
+                || found->second.getHeight() != entry.height * scale)
+            {
+                std::cerr << name << ": not drawn at " << entry.width * scale << " x " << entry.height * scale << "\n";
+                ++failures;
+                continue;
+            }
+            const auto file = resources.getChildFile (name);
+            if (! writePng (found->second, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                ++failures;
+            }
         }
-        const auto file = resources.getChildFile (entry.fileName);
-        if (! writePng (found->second, file))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            ++failures;
-        }
+        if (scale == 1)
+            images = std::move (drawn);
     }
 
     if (argc > 2 && ! Previews::writeAll (images, fonts, absolute (argv[2]), error))

@@ -65,7 +65,21 @@ juce::Rectangle<float> printText (juce::Graphics& g, const juce::String& text, c
 
 void dropShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset)
 {
-    juce::DropShadow (colour, radius, offset).drawForPath (g, shape);
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale <= 1.0f)
+    {
+        juce::DropShadow (colour, radius, offset).drawForPath (g, shape);
+        return;
+    }
+
+    // The framework blurs a mask in the context's units, which a scaled context would
+    // then magnify: draw in device pixels instead.
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    juce::Path device (shape);
+    device.applyTransform (juce::AffineTransform::scale (scale));
+    juce::DropShadow (colour, juce::roundToInt ((float) radius * scale), (offset.toFloat() * scale).roundToInt())
+        .drawForPath (g, device);
 }
 
 void innerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset)
@@ -76,23 +90,27 @@ void innerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colou
     outside.addRectangle (shape.getBounds().expanded ((float) (radius * 3 + 4)));
     outside.addPath (shape);
     outside.setUsingNonZeroWinding (false);
-    juce::DropShadow (colour, radius, offset).drawForPath (g, outside);
+    dropShadow (g, outside, colour, radius, offset);
 }
 
-void addGrain (juce::Image& image, juce::Rectangle<int> area, int amplitude, juce::int64 seed)
+void addGrain (juce::Image& image, juce::Rectangle<int> area, int amplitude, juce::int64 seed, int scale)
 {
     juce::Random random (seed);
-    area = area.getIntersection (image.getBounds());
+    area = area.getIntersection ({ image.getWidth() / scale, image.getHeight() / scale });
     juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
         {
             const int delta = random.nextInt (2 * amplitude + 1) - amplitude;
-            const auto c = pixels.getPixelColour (x, y);
-            if (c.getAlpha() != 255)
-                continue;
             const auto shift = [delta] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) v + delta); };
-            pixels.setPixelColour (x, y, juce::Colour (shift (c.getRed()), shift (c.getGreen()), shift (c.getBlue())));
+            for (int py = y * scale; py < (y + 1) * scale; ++py)
+                for (int px = x * scale; px < (x + 1) * scale; ++px)
+                {
+                    const auto c = pixels.getPixelColour (px, py);
+                    if (c.getAlpha() == 255)
+                        pixels.setPixelColour (px, py,
+                                               juce::Colour (shift (c.getRed()), shift (c.getGreen()), shift (c.getBlue())));
+                }
         }
 }
 
@@ -226,11 +244,13 @@ juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, ju
     return juce::Rectangle<float> (leftCentre.x, leftCentre.y - height * 0.5f, wordBounds.getRight() - leftCentre.x, height);
 }
 
-juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& painter)
+juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& painter, int scale)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Image image (juce::Image::ARGB, width * scale, height * scale, true);
     {
         juce::Graphics g (image);
+        if (scale != 1)
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
         painter (g);
     }
     return image;

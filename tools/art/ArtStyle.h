@@ -3,6 +3,7 @@
 // renderer and seeded randomness, so one source gives one set of pictures.
 #pragma once
 
+#include "PanelPalette.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
@@ -14,19 +15,19 @@ namespace colours
 {
 inline const juce::Colour enclosureTop { 0xff2f5d68 };
 inline const juce::Colour enclosureBottom { 0xff1b3a43 };
-inline const juce::Colour header { 0xff141619 };
+inline const juce::Colour header { PanelPalette::header };
 inline const juce::Colour headerEdge { 0xff2a2e33 };
-inline const juce::Colour print { 0xfff1e8d4 };
-inline const juce::Colour printDim { 0xffb9c4c0 };
-inline const juce::Colour brass { 0xffcfa463 };
+inline const juce::Colour print { PanelPalette::print };
+inline const juce::Colour printDim { PanelPalette::printDim };
+inline const juce::Colour brass { PanelPalette::brass };
 inline const juce::Colour lcdLight { 0xffd9c98a };
 inline const juce::Colour lcdDark { 0xffb9a560 };
 inline const juce::Colour knobBody { 0xff16171a };
 inline const juce::Colour pointer { 0xfff6f1e6 };
 inline const juce::Colour lampOn { 0xffff3b2f };
 inline const juce::Colour lampOff { 0xff4a1512 };
-inline const juce::Colour dialog { 0xff1b1e22 };
-inline const juce::Colour dialogEdge { 0xff3a4046 };
+inline const juce::Colour dialog { PanelPalette::dialog };
+inline const juce::Colour dialogEdge { PanelPalette::dialogEdge };
 inline const juce::Colour dialogText { 0xffd3d3d3 };
 } // namespace colours
 
@@ -56,15 +57,18 @@ juce::Rectangle<float> printText (juce::Graphics& g, const juce::String& text, c
                                   juce::Rectangle<float> area, juce::Justification justification, juce::Colour ink,
                                   float tracking = 0.08f);
 
-// A soft shadow of `shape`, offset by `offset` and blurred by `radius` pixels.
+// A soft shadow of `shape`, offset by `offset` and blurred by `radius` pixels. Radius
+// and offset are in the drawing's units: under a scaled context (the 2x images) the
+// shadow is rendered at the device's resolution with both scaled to match.
 void dropShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset);
 
 // A shadow inside `shape` (recessed displays and slots).
 void innerShadow (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, int radius, juce::Point<int> offset);
 
-// Adds seeded per-pixel grain (+-amplitude levels, same on all channels) inside
-// `area` of an ARGB image: the powder coat's speckle.
-void addGrain (juce::Image& image, juce::Rectangle<int> area, int amplitude, juce::int64 seed);
+// Adds seeded grain (+-amplitude levels, same on all channels) inside `area` of an
+// ARGB image: the powder coat's speckle. `area` is in units of `scale` pixels and every
+// grain is a scale x scale block, so an image drawn at 2x has the same speckle as at 1x.
+void addGrain (juce::Image& image, juce::Rectangle<int> area, int amplitude, juce::int64 seed, int scale = 1);
 
 // A glowing lamp lens of radius r at `centre`.
 void drawLamp (juce::Graphics& g, juce::Point<float> centre, float r, bool on);
@@ -82,6 +86,8 @@ void drawHalvikMark (juce::Graphics& g, juce::Point<float> centre, float size, j
 juce::Rectangle<float> drawHalvikLogo (juce::Graphics& g, const Fonts& fonts, juce::Point<float> leftCentre, float height,
                                        juce::Colour ink, juce::Colour ground);
 
-// Draws `painter` into a new transparent ARGB image of the given size.
-juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& painter);
+// Draws `painter` into a new transparent ARGB image of width x height units at `scale`
+// device pixels per unit (1: the editor's images, 2: their sharp versions for HiDPI
+// screens). The painter always draws in units.
+juce::Image render (int width, int height, const std::function<void (juce::Graphics&)>& painter, int scale = 1);
 } // namespace ArtStyle

@@ -163,42 +163,50 @@ void drawErrorIcon (juce::Graphics& g)
     g.fillPath (cross);
 }
 
-juce::Image drawDialogButton (const Fonts& fonts, const juce::String& caption)
+juce::Image drawDialogButton (const Fonts& fonts, const juce::String& caption, int scale)
 {
     const int w = EditorArt::info (EditorArt::Id::okButton).width;
     const int h = EditorArt::info (EditorArt::Id::okButton).frameHeight();
-    return render (w, 2 * h,
-                   [&] (juce::Graphics& g)
-                   {
-                       for (int f = 0; f < 2; ++f)
-                       {
-                           const Rectangle<float> frame (0.0f, (float) (f * h), (float) w, (float) h);
-                           const auto key = frame.reduced (6.0f, 7.0f);
-                           drawKey (g, key, 6.0f, false);
-                           g.setColour (brass.withAlpha (f == 0 ? 0.55f : 0.3f));
-                           g.drawRoundedRectangle (key.reduced (2.5f), 4.0f, 0.8f);
-                           printText (g, caption, fonts.caption (14.0f), key, juce::Justification::centred,
-                                      f == 0 ? print : juce::Colour (0xff6c7177), 0.16f);
-                       }
-                   });
+    return render (
+        w, 2 * h,
+        [&] (juce::Graphics& g)
+        {
+            for (int f = 0; f < 2; ++f)
+            {
+                const Rectangle<float> frame (0.0f, (float) (f * h), (float) w, (float) h);
+                const auto key = frame.reduced (6.0f, 7.0f);
+                drawKey (g, key, 6.0f, false);
+                g.setColour (brass.withAlpha (f == 0 ? 0.55f : 0.3f));
+                g.drawRoundedRectangle (key.reduced (2.5f), 4.0f, 0.8f);
+                printText (g, caption, fonts.caption (14.0f), key, juce::Justification::centred,
+                           f == 0 ? print : juce::Colour (0xff6c7177), 0.16f);
+            }
+        },
+        scale);
 }
 } // namespace
 
-std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts)
+std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts, int scale)
 {
     using EditorArt::Id;
     const int w = PanelLayout::width, h = PanelLayout::height;
     std::map<Id, juce::Image> images;
-    images[Id::about] = render (w, h, [&] (juce::Graphics& g) { drawAbout (g, fonts); });
-    images[Id::browserPanel] = render (w, h, [&] (juce::Graphics& g) { drawBrowserPanel (g); });
-    images[Id::saveAsTitle] = render (w, h, [&] (juce::Graphics& g) { drawSaveAsTitle (g, fonts); });
-    images[Id::dialogPanel] = render (w, h, [&] (juce::Graphics& g) { drawDialogPanel (g); });
-    images[Id::warningIcon] = render (w, h, [&] (juce::Graphics& g) { drawWarningIcon (g); });
-    images[Id::errorIcon] = render (w, h, [&] (juce::Graphics& g) { drawErrorIcon (g); });
-    images[Id::okButton] = drawDialogButton (fonts, "OK");
-    images[Id::cancelButton] = drawDialogButton (fonts, "CANCEL");
-    images[Id::saveButton] = drawDialogButton (fonts, "SAVE");
-    images[Id::newFolderButton] = drawDialogButton (fonts, "NEW FOLDER");
+    images[Id::about] = render (
+        w, h, [&] (juce::Graphics& g) { drawAbout (g, fonts); }, scale);
+    images[Id::browserPanel] = render (
+        w, h, [&] (juce::Graphics& g) { drawBrowserPanel (g); }, scale);
+    images[Id::saveAsTitle] = render (
+        w, h, [&] (juce::Graphics& g) { drawSaveAsTitle (g, fonts); }, scale);
+    images[Id::dialogPanel] = render (
+        w, h, [&] (juce::Graphics& g) { drawDialogPanel (g); }, scale);
+    images[Id::warningIcon] = render (
+        w, h, [&] (juce::Graphics& g) { drawWarningIcon (g); }, scale);
+    images[Id::errorIcon] = render (
+        w, h, [&] (juce::Graphics& g) { drawErrorIcon (g); }, scale);
+    images[Id::okButton] = drawDialogButton (fonts, "OK", scale);
+    images[Id::cancelButton] = drawDialogButton (fonts, "CANCEL", scale);
+    images[Id::saveButton] = drawDialogButton (fonts, "SAVE", scale);
+    images[Id::newFolderButton] = drawDialogButton (fonts, "NEW FOLDER", scale);
     return images;
 }
 } // namespace DialogArt

@@ -8,5 +8,6 @@
 
 namespace DialogArt
 {
-std::map<EditorArt::Id, juce::Image> drawAll (const ArtStyle::Fonts& fonts);
+// At `scale` device pixels per unit (see ArtStyle::render).
+std::map<EditorArt::Id, juce::Image> drawAll (const ArtStyle::Fonts& fonts, int scale = 1);
 } // namespace DialogArt

@@ -470,22 +470,28 @@ void drawStepKey (juce::Graphics& g, Rectangle<float> frame, bool left, bool pre
 }
 
 // A strip of `frames` frames of `frameSize`, each the panel patch at `bounds`
-// followed by `control` drawn in frame coordinates.
-juce::Image cutStrip (const juce::Image& panel, Rectangle<int> bounds, int frames,
+// followed by `control` drawn in frame coordinates. `panel` is drawn at `scale`.
+juce::Image cutStrip (const juce::Image& panel, int scale, Rectangle<int> bounds, int frames,
                       const std::function<void (juce::Graphics&, int frame, Rectangle<float> area)>& control)
 {
-    return render (bounds.getWidth(), bounds.getHeight() * frames,
-                   [&] (juce::Graphics& g)
-                   {
-                       for (int f = 0; f < frames; ++f)
-                       {
-                           const Rectangle<int> area (0, f * bounds.getHeight(), bounds.getWidth(), bounds.getHeight());
-                           juce::Graphics::ScopedSaveState state (g);
-                           g.reduceClipRegion (area);
-                           g.drawImageAt (panel, -bounds.getX(), area.getY() - bounds.getY());
-                           control (g, f, area.toFloat());
-                       }
-                   });
+    return render (
+        bounds.getWidth(), bounds.getHeight() * frames,
+        [&] (juce::Graphics& g)
+        {
+            for (int f = 0; f < frames; ++f)
+            {
+                const Rectangle<int> area (0, f * bounds.getHeight(), bounds.getWidth(), bounds.getHeight());
+                juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (area);
+                // Pixel for pixel at any scale: whole device pixels, then back to units.
+                g.drawImageTransformed (panel,
+                                        juce::AffineTransform::translation ((float) (-bounds.getX() * scale),
+                                                                            (float) ((area.getY() - bounds.getY()) * scale))
+                                            .scaled (1.0f / (float) scale));
+                control (g, f, area.toFloat());
+            }
+        },
+        scale);
 }
 } // namespace
 
@@ -494,12 +500,15 @@ float knobAngle (int frame) { return (-150.0f + 300.0f * (float) frame / 100.0f)
 
 float selectorAngle (int position) { return selectorDegrees[(size_t) juce::jlimit (0, 4, position)] * degrees; }
 
-juce::Image drawPanel (const Fonts& fonts)
+juce::Image drawPanel (const Fonts& fonts, int scale)
 {
-    auto panel = render (PanelLayout::width, PanelLayout::height, [] (juce::Graphics& g) { drawEnclosure (g); });
-    addGrain (panel, { 0, headerBottom, PanelLayout::width, PanelLayout::height - headerBottom }, 3, 2710);
+    auto panel = render (
+        PanelLayout::width, PanelLayout::height, [] (juce::Graphics& g) { drawEnclosure (g); }, scale);
+    addGrain (panel, { 0, headerBottom, PanelLayout::width, PanelLayout::height - headerBottom }, 3, 2710, scale);
 
     juce::Graphics g (panel);
+    if (scale != 1)
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
     drawEdges (g);
     drawHeader (g);
     drawChannelRow (g, fonts);
@@ -518,39 +527,39 @@ juce::Image drawPanel (const Fonts& fonts)
     return panel;
 }
 
-std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts)
+std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts, int scale)
 {
     using EditorArt::Id;
     std::map<Id, juce::Image> images;
-    const auto panel = drawPanel (fonts);
+    const auto panel = drawPanel (fonts, scale);
     images[Id::background] = panel;
 
-    images[Id::fileButton] = cutStrip (panel, PanelLayout::fileButton, 2,
+    images[Id::fileButton] = cutStrip (panel, scale, PanelLayout::fileButton, 2,
                                        [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawFileKey (g, fonts, a, f == 1); });
     images[Id::presetPrevious] =
-        cutStrip (panel, PanelLayout::presetPrevious, 2,
+        cutStrip (panel, scale, PanelLayout::presetPrevious, 2,
                   [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStepKey (g, a, true, f == 1); });
     // 30 pixels wide: the editor shows it scaled into its 29-pixel button.
-    images[Id::presetNext] = cutStrip (panel, PanelLayout::presetNext.withWidth (30), 2,
+    images[Id::presetNext] = cutStrip (panel, scale, PanelLayout::presetNext.withWidth (30), 2,
                                        [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStepKey (g, a, false, f == 1); });
-    images[Id::abSwitch] = cutStrip (panel, PanelLayout::abSwitch, 2,
+    images[Id::abSwitch] = cutStrip (panel, scale, PanelLayout::abSwitch, 2,
                                      [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawAbSwitch (g, a, f == 1); });
     images[Id::copyAToB] =
-        cutStrip (panel, PanelLayout::abCopy, 2,
+        cutStrip (panel, scale, PanelLayout::abCopy, 2,
                   [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawCopyKey (g, fonts, a, true, f == 1); });
     images[Id::copyBToA] =
-        cutStrip (panel, PanelLayout::abCopy, 2,
+        cutStrip (panel, scale, PanelLayout::abCopy, 2,
                   [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawCopyKey (g, fonts, a, false, f == 1); });
     images[Id::footswitch] =
-        cutStrip (panel, PanelLayout::footswitch, 4,
+        cutStrip (panel, scale, PanelLayout::footswitch, 4,
                   [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawFootswitch (g, a, f >= 2, f % 2 == 1); });
     images[Id::stereoSwitch] =
-        cutStrip (panel, PanelLayout::stereoSwitch, 2,
+        cutStrip (panel, scale, PanelLayout::stereoSwitch, 2,
                   [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawStereoSwitch (g, fonts, a, f == 1); });
 
     const Id knobIds[] = { Id::reverbKnob, Id::toneKnob, Id::wetLevelKnob, Id::dryLevelKnob };
     for (int k = 0; k < 4; ++k)
-        images[knobIds[k]] = cutStrip (panel, knobBounds (k).toNearestInt(), 101,
+        images[knobIds[k]] = cutStrip (panel, scale, knobBounds (k).toNearestInt(), 101,
                                        [&] (juce::Graphics& g, int f, Rectangle<float> a) { drawKnob (g, a, knobAngle (f)); });
 
     // The selector's strip covers its image area only.
@@ -558,7 +567,7 @@ std::map<EditorArt::Id, juce::Image> drawAll (const Fonts& fonts)
     const Rectangle<int> imageArea (selector.getX(), selector.getY() + HalvikAmbrelKnob::imageTop, HalvikAmbrelKnob::imageWidth,
                                     HalvikAmbrelKnob::imageHeight);
     images[Id::typeSelector] = cutStrip (
-        panel, imageArea, 5,
+        panel, scale, imageArea, 5,
         [&] (juce::Graphics& g, int f, Rectangle<float> a)
         { drawSelectorKnob (g, a.getTopLeft() + (selectorCentre() - imageArea.getPosition().toFloat()), selectorAngle (f)); });
     return images;

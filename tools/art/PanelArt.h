@@ -14,9 +14,10 @@ namespace PanelArt
 float knobAngle (int frame);
 float selectorAngle (int position);
 
-// The panel alone (no knobs, keys or switches on it).
-juce::Image drawPanel (const ArtStyle::Fonts& fonts);
+// The panel alone (no knobs, keys or switches on it), at `scale` device pixels per
+// panel pixel (see ArtStyle::render).
+juce::Image drawPanel (const ArtStyle::Fonts& fonts, int scale = 1);
 
 // Every image that sits on the panel, keyed by id: background and control strips.
-std::map<EditorArt::Id, juce::Image> drawAll (const ArtStyle::Fonts& fonts);
+std::map<EditorArt::Id, juce::Image> drawAll (const ArtStyle::Fonts& fonts, int scale = 1);
 } // namespace PanelArt
