@@ -85,6 +85,7 @@ target_sources(AmbrelHX2710 PRIVATE
     editor/HalvikFileBrowser.cpp
     editor/HalvikPresetBrowser.cpp
     editor/DesktopOpener.cpp
+    editor/EmbeddedKeyboard.cpp
     editor/PanelSize.cpp
     editor/PanelFont.cpp
     editor/BrowserLookAndFeel.cpp

@@ -159,6 +159,13 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     applyScale();
 }
 
+// In a host's window the panel sits below the host's component: keys are watched there.
+void AmbrelHX2710AudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    embeddedKeyboard.attach();
+}
+
 AmbrelHX2710AudioProcessorEditor::~AmbrelHX2710AudioProcessorEditor()
 {
     stopTimer();

@@ -13,6 +13,7 @@
 // resulting number of device pixels.
 #pragma once
 
+#include "EmbeddedKeyboard.h"
 #include "EditorArt.h"
 #include "Halvik2StateButton.h"
 #include "Halvik2StateKickButton.h"
@@ -56,6 +57,7 @@ public:
 
     explicit AmbrelHX2710AudioProcessorEditor (AmbrelHX2710AudioProcessor& processor);
     ~AmbrelHX2710AudioProcessorEditor() override;
+    void parentHierarchyChanged() override;
 
     // Draws the panel image and the light behind the selected algorithm's caption; the
     // children draw the rest.
@@ -156,6 +158,7 @@ private:
 
     float hostScale = 1.0f;
     int panelSizePercent = 100;
+    EmbeddedKeyboard embeddedKeyboard { *this };
 
     bool labelRefreshPending = false;
     int labelRefreshCount = 0;

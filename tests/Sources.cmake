@@ -8,6 +8,7 @@ set(AMBREL_TEST_SOURCES
     editor/FileBrowserTests.cpp
     editor/PluginEditorTests.cpp
     editor/DesktopOpenerTests.cpp
+    editor/EmbeddedKeyboardTests.cpp
     editor/HiDpiTests.cpp
     editor/ValueReadoutTests.cpp
     framework/ReverbModelTests.cpp
