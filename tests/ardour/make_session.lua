@@ -45,6 +45,8 @@ end
 -- Lua cannot mark a session range: this range marker becomes one in the session file
 -- (the test's driver renames it).
 Session:locations ():add_range (Temporal.timepos_t (0), Temporal.timepos_t (6 * 48000))
+-- A user saves some time after setting values: let the engine run the plug-in first.
+ARDOUR.LuaAPI.usleep (500000)
 Session:save_state ("", false, false, false, false, false)
 close_session ()
 print ("session ready")
