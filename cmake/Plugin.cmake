@@ -52,6 +52,7 @@ target_sources(AmbrelHX2710 PRIVATE
     dsp/models/ConcertHallReverb.cpp
     dsp/models/PlateReverb3.cpp
     dsp/models/SpringReverb.cpp
+    dsp/models/SpringReverbFlow.cpp
     dsp/models/ShimmerReverb.cpp
     plugin/FactoryBank.cpp
     plugin/HostParameter.cpp
