@@ -1,8 +1,8 @@
 // Local views of the delay and allpass blocks and the one-poles for block-wise
 // flows: a model copies buffer pointers, lengths, write positions, coefficients and
 // filter states into these for one processing call and stores the positions and
-// states back at its end. Two channels travel as one pair of doubles (SSE2, lane 0
-// left, lane 1 right); every packed operation is the same double operation per lane,
+// states back at its end. Two channels travel as one pair of doubles (simd::Pair,
+// lane 0 left, lane 1 right); every packed operation is the same double operation per lane,
 // in the order of the blocks' own process calls, so the results are bit for bit
 // those of the blocks. The blocks keep both channels of a position as one frame, so
 // a pair is one 16-byte load or store. The blocks' delayed, lastOutput and readPosition fields are
@@ -13,17 +13,19 @@
 #include "DelayingAllpassFilterS.h"
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
+#include "Simd.h"
 #include <cmath>
 #include <cstddef>
-#include <emmintrin.h>
-#include <xmmintrin.h>
 
 namespace block_views
 {
-// Stores both samples of a frame. A plain vector-of-double store, not _mm_storeu_pd:
-// that one's may-alias type makes the compiler reload every local view after it.
-typedef double FrameStore __attribute__ ((vector_size (16), aligned (8)));
-inline void storeFrame (double* frame, __m128d v) noexcept { *reinterpret_cast<FrameStore*> (frame) = (FrameStore) v; }
+using simd::loadPair;
+using simd::Pair;
+using simd::splat;
+
+// Stores both samples of a frame (simd::storePair keeps the element type's aliasing,
+// so the compiler need not reload the local views after it).
+inline void storeFrame (double* frame, Pair v) noexcept { simd::storePair (frame, v); }
 
 // A delay line or allpass: its frames and a cursor on the write position's frame.
 struct Line
@@ -55,7 +57,7 @@ struct Line
         return begin + (offset < 0 ? offset + 2 * (std::ptrdiff_t) length : offset);
     }
 
-    inline __m128d pairBehind (int d) const noexcept { return _mm_loadu_pd (behind (d)); }
+    inline Pair pairBehind (int d) const noexcept { return loadPair (behind (d)); }
 
     inline int writeIndex() const noexcept { return (int) ((cursor - begin) / 2); }
 
@@ -72,7 +74,7 @@ struct Line
     }
 
     // behind (d) once k steps of a run are done (the cursor then k frames on, wrapped).
-    inline __m128d pairBehindAfter (int k, int d) const noexcept
+    inline Pair pairBehindAfter (int k, int d) const noexcept
     {
         const std::ptrdiff_t span = 2 * (std::ptrdiff_t) length;
         std::ptrdiff_t offset = (cursor - begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
@@ -80,26 +82,26 @@ struct Line
             offset += span;
         else if (offset >= span)
             offset -= span;
-        return _mm_loadu_pd (begin + offset);
+        return loadPair (begin + offset);
     }
 };
 
-inline __m128d pairOf (const double* a, const double* b) noexcept { return _mm_loadh_pd (_mm_load_sd (a), b); }
-inline __m128d pairOf (double a, double b) noexcept { return _mm_set_pd (b, a); }
-inline double lane0 (__m128d v) noexcept { return _mm_cvtsd_f64 (v); }
-inline double lane1 (__m128d v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+inline Pair pairOf (const double* a, const double* b) noexcept { return simd::pair (*a, *b); }
+inline Pair pairOf (double a, double b) noexcept { return simd::pair (a, b); }
+inline double lane0 (Pair v) noexcept { return v[0]; }
+inline double lane1 (Pair v) noexcept { return v[1]; }
 
-inline void storePair (double* a, double* b, __m128d v) noexcept
+inline void storePair (double* a, double* b, Pair v) noexcept
 {
-    _mm_storel_pd (a, v);
-    _mm_storeh_pd (b, v);
+    *a = v[0];
+    *b = v[1];
 }
 
 // DelayLineS on both channels of one line.
-inline __m128d delayStereo (Line& l, __m128d x) noexcept
+inline Pair delayStereo (Line& l, Pair x) noexcept
 {
     double* frame = l.frame();
-    const __m128d out = _mm_loadu_pd (frame);
+    const Pair out = loadPair (frame);
     storeFrame (frame, x);
     l.advance();
     return out;
@@ -115,41 +117,41 @@ inline double delayMono (Line& l, double x) noexcept
 }
 
 // delayStereo and allpassStereo as the k-th step of a run (see Line::framesToEnd).
-inline __m128d delayStereoAt (const Line& l, int k, __m128d x) noexcept
+inline Pair delayStereoAt (const Line& l, int k, Pair x) noexcept
 {
     double* frame = l.ahead (k);
-    const __m128d out = _mm_loadu_pd (frame);
+    const Pair out = loadPair (frame);
     storeFrame (frame, x);
     return out;
 }
 
-inline __m128d allpassStereoAt (const Line& l, int k, __m128d x, __m128d g) noexcept
+inline Pair allpassStereoAt (const Line& l, int k, Pair x, Pair g) noexcept
 {
     double* frame = l.ahead (k);
-    const __m128d d = _mm_loadu_pd (frame);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    const Pair d = loadPair (frame);
+    const Pair w = x - g * d;
     storeFrame (frame, w);
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    return g * w + d;
 }
 
 // DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
 // both channels of one line, or the left samples of two lines (a, b).
-inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
+inline Pair allpassPair (double* a, double* b, Pair x, Pair g) noexcept
 {
-    const __m128d d = pairOf (a, b);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    const Pair d = pairOf (a, b);
+    const Pair w = x - g * d;
     storePair (a, b, w);
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    return g * w + d;
 }
 
-inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
+inline Pair allpassStereo (Line& l, Pair x, Pair g) noexcept
 {
     double* frame = l.frame();
-    const __m128d d = _mm_loadu_pd (frame);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    const Pair d = loadPair (frame);
+    const Pair w = x - g * d;
     storeFrame (frame, w);
     l.advance();
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    return g * w + d;
 }
 
 inline double allpassMono (Line& l, double x, double g) noexcept
@@ -171,16 +173,16 @@ struct ModLine
     int write;
     float lengthAsFloat, depthAsFloat;
     double g;
-    __m128d gPair;
+    Pair gPair;
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
         : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
-          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (_mm_set1_pd (g))
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (splat (g))
     {}
 
     inline double* at (int i) const noexcept { return frames + 2 * i; }
     inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
-    inline __m128d pairAt (int i) const noexcept { return _mm_loadu_pd (at (i)); }
+    inline Pair pairAt (int i) const noexcept { return loadPair (at (i)); }
 
     inline void advance() noexcept
     {
@@ -208,23 +210,21 @@ struct ModLine
             write = 0;
     }
 
-    inline __m128d processStereoAt (int k, __m128d x, float m) noexcept
+    inline Pair processStereoAt (int k, Pair x, float m) noexcept
     {
         const int w = write + k;
         const ReadPoint r = readPointAt (w, m);
-        const __m128d f = _mm_set1_pd (r.fraction);
-        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
-        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
-        const __m128d wv = _mm_sub_pd (x, _mm_mul_pd (gPair, d));
+        const Pair f = splat (r.fraction);
+        const Pair oneMinusF = splat (1.0 - r.fraction);
+        const Pair d = oneMinusF * pairAt (r.index) + f * pairAt (r.next);
+        const Pair wv = x - gPair * d;
         storeFrame (at (w), wv);
-        return _mm_add_pd (_mm_mul_pd (gPair, wv), d);
+        return gPair * wv + d;
     }
 
     inline ReadPoint readPointAt (int writePosition, float m) const noexcept
     {
-        // m > 1 gives 1, then m < 0 gives 0: minss and maxss with the bound first keep
-        // m itself when the comparison fails (also for a NaN), as the two ifs do.
-        m = _mm_cvtss_f32 (_mm_max_ss (_mm_setzero_ps(), _mm_min_ss (_mm_set_ss (1.0f), _mm_set_ss (m))));
+        m = simd::clampUnit (m); // as the block's two ifs: m > 1 gives 1, then m < 0 gives 0
         float p = (float) writePosition - depthAsFloat * m;
         if (p < 0.0f)
             p += lengthAsFloat;
@@ -237,17 +237,17 @@ struct ModLine
         return { i, next, (double) (p - (float) i) };
     }
 
-    inline __m128d processStereo (__m128d x, float m) noexcept
+    inline Pair processStereo (Pair x, float m) noexcept
     {
         const ReadPoint r = readPoint (m);
-        const __m128d f = _mm_set1_pd (r.fraction);
-        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
-        const __m128d gv = gPair;
-        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
-        const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
+        const Pair f = splat (r.fraction);
+        const Pair oneMinusF = splat (1.0 - r.fraction);
+        const Pair gv = gPair;
+        const Pair d = oneMinusF * pairAt (r.index) + f * pairAt (r.next);
+        const Pair w = x - gv * d;
         storeFrame (at (write), w);
         advance();
-        return _mm_add_pd (_mm_mul_pd (gv, w), d);
+        return gv * w + d;
     }
 
     inline double processMono (double x, float m) noexcept
@@ -264,19 +264,19 @@ struct ModLine
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.
 struct PoleStereo
 {
-    __m128d a0, b1, state;
+    Pair a0, b1, state;
 
     explicit PoleStereo (const OnePoleV2& f) noexcept
-        : a0 (_mm_set1_pd (f.a0)), b1 (_mm_set1_pd (f.b1)), state (pairOf (f.stateLeft, f.stateRight))
+        : a0 (splat (f.a0)), b1 (splat (f.b1)), state (pairOf (f.stateLeft, f.stateRight))
     {}
 
-    inline __m128d lowpass (__m128d x) noexcept
+    inline Pair lowpass (Pair x) noexcept
     {
-        state = _mm_sub_pd (_mm_mul_pd (a0, x), _mm_mul_pd (b1, state));
+        state = a0 * x - b1 * state;
         return state;
     }
 
-    inline __m128d highpass (__m128d x) noexcept { return _mm_sub_pd (x, lowpass (x)); }
+    inline Pair highpass (Pair x) noexcept { return x - lowpass (x); }
 
     void storeTo (OnePoleV2& f) const noexcept
     {

@@ -1,51 +1,53 @@
-// Small fixed-width vectors for the block-wise flows, in one place for every
-// architecture: GCC and Clang vector extensions (SSE2 on x86-64, NEON on aarch64),
-// a plain struct elsewhere. Every operation is the element-wise IEEE operation, so
-// each lane's value is the one scalar code gives; nothing here fuses or reorders.
+// Fixed-width vectors for the block-wise flows, in one place for every architecture:
+// GCC and Clang vector extensions, which are SSE2 on x86-64 and NEON on aarch64.
+// Every operation is the element-wise IEEE operation, so each lane's value is the
+// one scalar code gives; nothing here fuses or reorders (the build passes
+// -ffp-contract=off on every target). Comparisons give -1 (all bits set) in the
+// lanes where they hold and 0 elsewhere.
 #pragma once
 
-#include <cstring>
+#if ! defined(__GNUC__)
+#error "the block-wise flows need the GCC / Clang vector extensions"
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace simd
 {
-#if defined(__GNUC__)
-using Pair = double __attribute__ ((vector_size (16))); // two doubles: left and right, or two chains
-#else
-struct Pair
-{
-    double v[2];
-    double& operator[] (int k) noexcept { return v[k]; }
-    double operator[] (int k) const noexcept { return v[k]; }
-    friend Pair operator+ (Pair x, Pair y) noexcept { return { { x.v[0] + y.v[0], x.v[1] + y.v[1] } }; }
-    friend Pair operator- (Pair x, Pair y) noexcept { return { { x.v[0] - y.v[0], x.v[1] - y.v[1] } }; }
-    friend Pair operator* (Pair x, Pair y) noexcept { return { { x.v[0] * y.v[0], x.v[1] * y.v[1] } }; }
-};
-#endif
+typedef double Pair __attribute__ ((vector_size (16))); // two doubles: left and right, or two chains
+typedef float Float4 __attribute__ ((vector_size (16)));
+typedef int Int4 __attribute__ ((vector_size (16)));
 
-inline Pair pair (double first, double second) noexcept
-{
-    Pair v;
-    v[0] = first;
-    v[1] = second;
-    return v;
-}
-
+inline Pair pair (double first, double second) noexcept { return Pair { first, second }; }
 inline Pair splat (double value) noexcept { return pair (value, value); }
 
-// Two consecutive doubles, at any alignment. With the vector extensions this is one
-// unaligned vector access that keeps the element type's aliasing (a memcpy may alias
-// anything, which makes the compiler reload every pointer after it).
-#if defined(__GNUC__)
+// Two consecutive doubles, at any alignment: one unaligned vector access that keeps
+// the element type's aliasing (a memcpy or a may-alias type may alias anything, which
+// makes the compiler reload every pointer after it).
 typedef double UnalignedPair __attribute__ ((vector_size (16), aligned (8)));
 inline Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const UnalignedPair*> (p); }
 inline void storePair (double* p, Pair v) noexcept { *reinterpret_cast<UnalignedPair*> (p) = v; }
-#else
-inline Pair loadPair (const double* p) noexcept
+
+inline Float4 splat4 (float value) noexcept { return Float4 { value, value, value, value }; }
+inline Int4 splat4 (int value) noexcept { return Int4 { value, value, value, value }; }
+
+// Lanes of a where mask is set, of b elsewhere.
+inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept { return (Float4) ((mask & (Int4) a) | (~mask & (Int4) b)); }
+
+// Truncation toward zero (in range), and back.
+inline Int4 truncate (Float4 v) noexcept { return __builtin_convertvector(v, Int4); }
+inline Float4 toFloat (Int4 v) noexcept { return __builtin_convertvector(v, Float4); }
+// m limited to 0 ... 1: above 1 gives 1, then below 0 gives 0; a comparison that
+// fails (also for a NaN) keeps m. On x86 this is minss and maxss with the bound
+// first, which the compiler does not find in the portable form.
+inline float clampUnit (float m) noexcept
 {
-    Pair v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-inline void storePair (double* p, Pair v) noexcept { std::memcpy (p, &v, sizeof v); }
+#if defined(__SSE2__)
+    return _mm_cvtss_f32 (_mm_max_ss (_mm_setzero_ps(), _mm_min_ss (_mm_set_ss (1.0f), _mm_set_ss (m))));
+#else
+    m = 1.0f < m ? 1.0f : m;
+    return 0.0f > m ? 0.0f : m;
 #endif
+}
 } // namespace simd

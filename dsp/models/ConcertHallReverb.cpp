@@ -40,13 +40,13 @@ inline double tapSum (double p, double q, double r, double s) noexcept
 
 using namespace block_views;
 
-inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
+inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
 {
-    const __m128d nearWeight = _mm_set1_pd (tapWeightNear);
-    __m128d sum = _mm_add_pd (_mm_mul_pd (nearWeight, p), _mm_mul_pd (_mm_set1_pd (tapWeightFar), q));
-    sum = _mm_sub_pd (sum, _mm_mul_pd (nearWeight, r));
-    sum = _mm_sub_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeightLast), s));
-    return _mm_mul_pd (_mm_set1_pd (tapGain), sum);
+    const Pair nearWeight = splat (tapWeightNear);
+    Pair sum = nearWeight * p + splat (tapWeightFar) * q;
+    sum = sum - nearWeight * r;
+    sum = sum - splat (tapWeightLast) * s;
+    return splat (tapGain) * sum;
 }
 
 // One half of the block flows: the operations of Half::processStereo and
@@ -59,39 +59,38 @@ struct HalfStereo
     Line position5, position6;
     ModLine position7;
     Line position8, position9, position10;
-    __m128d g1, g2, g5, g8, g9;
+    Pair g1, g2, g5, g8, g9;
 
     template <class Half>
     explicit HalfStereo (const Half& h) noexcept
         : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
           position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
           position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 (_mm_set1_pd ((double) h.position1.coefficient)), g2 (_mm_set1_pd ((double) h.position2.coefficient)),
-          g5 (_mm_set1_pd ((double) h.position5.coefficient)), g8 (_mm_set1_pd ((double) h.position8.coefficient)),
-          g9 (_mm_set1_pd ((double) h.position9.coefficient))
+          g1 (splat ((double) h.position1.coefficient)), g2 (splat ((double) h.position2.coefficient)),
+          g5 (splat ((double) h.position5.coefficient)), g8 (splat ((double) h.position8.coefficient)),
+          g9 (splat ((double) h.position9.coefficient))
     {}
 
     // One sample of the half as the k-th step of a run in which no line wraps (see
     // Line::framesToEnd).
-    forcedinline __m128d processAt (int k, __m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
+    forcedinline Pair processAt (int k, Pair y, Pair h, float sweep4, float sweep7, Pair d) noexcept
     {
-        const __m128d damped = damping.lowpass (y);
-        __m128d x = _mm_add_pd (
-            _mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y), _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
+        const Pair damped = damping.lowpass (y);
+        Pair x = splat (directWeight) * y + splat (dampedWeight) * damped + h;
         x = tone.lowpass (x);
         x = allpassStereoAt (position1, k, x, g1);
         x = allpassStereoAt (position2, k, x, g2);
         x = delayStereoAt (position3, k, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = x * d + h;
         x = position4.processStereoAt (k, x, sweep4);
         x = allpassStereoAt (position5, k, x, g5);
         x = delayStereoAt (position6, k, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
+        x = x * d + h;
         x = position7.processStereoAt (k, x, sweep7);
         x = allpassStereoAt (position8, k, x, g8);
         x = allpassStereoAt (position9, k, x, g9);
         x = delayStereoAt (position10, k, x);
-        return _mm_mul_pd (x, d);
+        return x * d;
     }
 
     int framesToEnd() const noexcept
@@ -448,7 +447,7 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
     PoleStereo highpassA (inputHighpassA), highpassB (inputHighpassB);
     const float target = reverbAmount, smoothing = reverbSmoothing;
     float smoothed = reverbSmoothed;
-    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+    Pair feedback = pairOf (feedbackLeft, feedbackRight);
 
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
     // its cursor plus k, and the cursors move on once per run.
@@ -462,16 +461,16 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
             float sweep[4];
             lfos.next (sweep);
             const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-            const __m128d d = _mm_set1_pd ((double) smoothed);
+            const Pair d = splat ((double) smoothed);
 
             double dryL = left[i], dryR = right[i];
-            const __m128d dry = pairOf (dryL, dryR);
-            const __m128d outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
+            const Pair dry = pairOf (dryL, dryR);
+            const Pair outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
             feedback = b.processAt (k, outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
             const int done = k + 1;
-            const __m128d wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
-                                        a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
+            const Pair wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
+                                     a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
 
             double wetL = lane0 (wet), wetR = lane1 (wet);
             drySmoother.processStereo (dryL, dryR);
@@ -523,8 +522,8 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& b6 = b.position6;
         const Line& b10 = b.position10;
-        const __m128d wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
-                                    pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
+        const Pair wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
+                                 pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);

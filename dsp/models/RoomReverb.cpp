@@ -67,21 +67,21 @@ struct TankStageStereo
     ModLine modAllpass;
     Line allpass, delay;
     PoleStereo highpass, lowpass;
-    __m128d allpassG;
+    Pair allpassG;
 
     TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (_mm_set1_pd ((double) a.coefficient))
+        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (splat ((double) a.coefficient))
     {}
 
     // One sample of the stage as the k-th step of a run in which no line
     // wraps (see Line::framesToEnd).
-    inline __m128d processAt (int k, __m128d x, float m, __m128d t) noexcept
+    inline Pair processAt (int k, Pair x, float m, Pair t) noexcept
     {
         x = modAllpass.processStereoAt (k, x, m);
         x = allpassStereoAt (allpass, k, x, allpassG);
-        const __m128d h = highpass.highpass (x);
-        const __m128d l = lowpass.lowpass (h);
-        return delayStereoAt (delay, k, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (h, l), t)));
+        const Pair h = highpass.highpass (x);
+        const Pair l = lowpass.lowpass (h);
+        return delayStereoAt (delay, k, l + (h - l) * t);
     }
 
     int framesToEnd() const noexcept
@@ -138,7 +138,7 @@ struct TankStageMono
     }
 };
 
-inline __m128d weighted (double w, __m128d x) noexcept { return _mm_mul_pd (_mm_set1_pd (w), x); }
+inline Pair weighted (double w, Pair x) noexcept { return splat (w) * x; }
 
 } // namespace
 
@@ -400,22 +400,22 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     if (numSamples <= 0)
         return;
 
-    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const Pair g = splat ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
 
     PoleStereo inHigh (inputHighpass), inLow (inputLowpass);
     Line diffuser1 (diffuserLeft1), diffuser2 (diffuserLeft2), diffuser3 (diffuserLeft3), diffuser4 (diffuserLeft4);
-    const __m128d diffuserG1 = _mm_set1_pd ((double) diffuserLeft1.coefficient);
-    const __m128d diffuserG2 = _mm_set1_pd ((double) diffuserLeft2.coefficient);
-    const __m128d diffuserG3 = _mm_set1_pd ((double) diffuserLeft3.coefficient);
-    const __m128d diffuserG4 = _mm_set1_pd ((double) diffuserLeft4.coefficient);
+    const Pair diffuserG1 = splat ((double) diffuserLeft1.coefficient);
+    const Pair diffuserG2 = splat ((double) diffuserLeft2.coefficient);
+    const Pair diffuserG3 = splat ((double) diffuserLeft3.coefficient);
+    const Pair diffuserG4 = splat ((double) diffuserLeft4.coefficient);
     Line pre (preDelay);
     TankStageStereo stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
     TankStageStereo stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
     TankStageStereo stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
     TankStageStereo stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
-    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+    Pair feedback = pairOf (feedbackLeft, feedbackRight);
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
 
@@ -433,31 +433,31 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
             float mod[4];
             mods.next (mod);
             const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
-            const __m128d t = _mm_set1_pd ((double) tone);
+            const Pair t = splat ((double) tone);
 
             double dryL = left[i], dryR = right[i];
-            __m128d x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
+            Pair x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
             x = allpassStereoAt (diffuser1, k, x, diffuserG1);
             x = allpassStereoAt (diffuser2, k, x, diffuserG2);
             storeFrame (pre.ahead (k), x);
             x = allpassStereoAt (diffuser3, k, x, diffuserG3);
-            const __m128d d = allpassStereoAt (diffuser4, k, x, diffuserG4);
+            const Pair d = allpassStereoAt (diffuser4, k, x, diffuserG4);
 
-            __m128d y = stage1.processAt (k, _mm_add_pd (_mm_mul_pd (g, feedback), d), m0, t);
-            y = stage2.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m1, t);
-            y = stage3.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m2, t);
-            feedback = stage4.processAt (k, _mm_add_pd (_mm_mul_pd (g, y), d), m3, t);
+            Pair y = stage1.processAt (k, g * feedback + d, m0, t);
+            y = stage2.processAt (k, g * y + d, m1, t);
+            y = stage3.processAt (k, g * y + d, m2, t);
+            feedback = stage4.processAt (k, g * y + d, m3, t);
 
             const int done = k + 1;
-            __m128d sum = weighted (tapWeights[0], pre.pairBehindAfter (done, early0));
-            sum = _mm_add_pd (sum, weighted (tapWeights[1], pre.pairBehindAfter (done, early1)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[2], pre.pairBehindAfter (done, early2)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[3], pre.pairBehindAfter (done, early3)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[0], stage1.delay.pairBehindAfter (done, tank0)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[1], stage2.delay.pairBehindAfter (done, tank1)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[2], stage3.delay.pairBehindAfter (done, tank2)));
-            sum = _mm_add_pd (sum, weighted (tapWeights[3], stage4.delay.pairBehindAfter (done, tank3)));
-            const __m128d wet = weighted (wetScale, sum);
+            Pair sum = weighted (tapWeights[0], pre.pairBehindAfter (done, early0));
+            sum = sum + weighted (tapWeights[1], pre.pairBehindAfter (done, early1));
+            sum = sum + weighted (tapWeights[2], pre.pairBehindAfter (done, early2));
+            sum = sum + weighted (tapWeights[3], pre.pairBehindAfter (done, early3));
+            sum = sum + weighted (tapWeights[0], stage1.delay.pairBehindAfter (done, tank0));
+            sum = sum + weighted (tapWeights[1], stage2.delay.pairBehindAfter (done, tank1));
+            sum = sum + weighted (tapWeights[2], stage3.delay.pairBehindAfter (done, tank2));
+            sum = sum + weighted (tapWeights[3], stage4.delay.pairBehindAfter (done, tank3));
+            const Pair wet = weighted (wetScale, sum);
 
             double wetL = lane0 (wet), wetR = lane1 (wet);
             drySmoother.processStereo (dryL, dryR);
@@ -499,10 +499,10 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     PoleStereo inHigh (inputHighpass), inLow (inputLowpass);
     Line dl1 (diffuserLeft1), dl2 (diffuserLeft2), dl3 (diffuserLeft3), dl4 (diffuserLeft4);
     Line dr1 (diffuserRight1), dr2 (diffuserRight2), dr3 (diffuserRight3), dr4 (diffuserRight4);
-    const __m128d diffuserG1 = pairOf ((double) diffuserLeft1.coefficient, (double) diffuserRight1.coefficient);
-    const __m128d diffuserG2 = pairOf ((double) diffuserLeft2.coefficient, (double) diffuserRight2.coefficient);
-    const __m128d diffuserG3 = pairOf ((double) diffuserLeft3.coefficient, (double) diffuserRight3.coefficient);
-    const __m128d diffuserG4 = pairOf ((double) diffuserLeft4.coefficient, (double) diffuserRight4.coefficient);
+    const Pair diffuserG1 = pairOf ((double) diffuserLeft1.coefficient, (double) diffuserRight1.coefficient);
+    const Pair diffuserG2 = pairOf ((double) diffuserLeft2.coefficient, (double) diffuserRight2.coefficient);
+    const Pair diffuserG3 = pairOf ((double) diffuserLeft3.coefficient, (double) diffuserRight3.coefficient);
+    const Pair diffuserG4 = pairOf ((double) diffuserLeft4.coefficient, (double) diffuserRight4.coefficient);
     Line pre (preDelay);
     TankStageMono stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
     TankStageMono stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
@@ -525,14 +525,14 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
 
         double dryL = left[i], dryR = right[i];
         const double s = ((double) right[i] + (double) left[i]) * 0.5;
-        __m128d x = inLow.lowpass (inHigh.highpass (_mm_set1_pd (s)));
+        Pair x = inLow.lowpass (inHigh.highpass (splat (s)));
         x = allpassPair (dl1.frame(), dr1.frame(), x, diffuserG1);
         dl1.advance();
         dr1.advance();
         x = allpassPair (dl2.frame(), dr2.frame(), x, diffuserG2);
         dl2.advance();
         dr2.advance();
-        _mm_storel_pd (pre.frame(), x);
+        *pre.frame() = x[0];
         pre.advance();
         x = allpassPair (dl3.frame(), dr3.frame(), x, diffuserG3);
         dl3.advance();
@@ -551,15 +551,15 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
         const Line& a2 = stage2.delay;
         const Line& a3 = stage3.delay;
         const Line& a4 = stage4.delay;
-        __m128d sum = weighted (tapWeights[0], pairOf (pre.behind (earlyL0), pre.behind (earlyR0)));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (pre.behind (earlyL1), pre.behind (earlyR1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (pre.behind (earlyL2), pre.behind (earlyR2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (pre.behind (earlyL3), pre.behind (earlyR3))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[0], pairOf (a1.behind (tankL0), a1.behind (tankR0))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[1], pairOf (a2.behind (tankL1), a2.behind (tankR1))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[2], pairOf (a3.behind (tankL2), a3.behind (tankR2))));
-        sum = _mm_add_pd (sum, weighted (tapWeights[3], pairOf (a4.behind (tankL3), a4.behind (tankR3))));
-        const __m128d wet = weighted (wetScale, sum);
+        Pair sum = weighted (tapWeights[0], pairOf (pre.behind (earlyL0), pre.behind (earlyR0)));
+        sum = sum + weighted (tapWeights[1], pairOf (pre.behind (earlyL1), pre.behind (earlyR1)));
+        sum = sum + weighted (tapWeights[2], pairOf (pre.behind (earlyL2), pre.behind (earlyR2)));
+        sum = sum + weighted (tapWeights[3], pairOf (pre.behind (earlyL3), pre.behind (earlyR3)));
+        sum = sum + weighted (tapWeights[0], pairOf (a1.behind (tankL0), a1.behind (tankR0)));
+        sum = sum + weighted (tapWeights[1], pairOf (a2.behind (tankL1), a2.behind (tankR1)));
+        sum = sum + weighted (tapWeights[2], pairOf (a3.behind (tankL2), a3.behind (tankR2)));
+        sum = sum + weighted (tapWeights[3], pairOf (a4.behind (tankL3), a4.behind (tankR3)));
+        const Pair wet = weighted (wetScale, sum);
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
