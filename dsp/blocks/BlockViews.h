@@ -1,7 +1,7 @@
 // Local views of the delay and allpass blocks and the one-poles for block-wise
-// flows: a model copies buffer pointers, lengths, write positions, coefficients and
-// filter states into these for one processing call and stores the positions and
-// states back at its end. Two channels travel as one pair of doubles (simd::Pair,
+// flows: a model makes these for one processing call; each copies its block's buffer
+// pointer, length, write position, coefficients and filter state, and its destructor
+// stores the position or state back, so a view is a scope. Two channels travel as one pair of doubles (simd::Pair,
 // lane 0 left, lane 1 right); every packed operation is the same double operation per lane,
 // in the order of the blocks' own process calls, so the results are bit for bit
 // those of the blocks. The blocks keep both channels of a position as one frame, so
@@ -34,11 +34,17 @@ struct Line
     double* end;    // one past the last frame
     double* cursor; // the write position's frame
     int length;
+    int* home; // the block's write position, set again when the view ends
 
     template <class Block>
     explicit Line (Block& b) noexcept
-        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length)
+        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length),
+          home (&b.writeIndex)
     {}
+
+    ~Line() { *home = writeIndex(); }
+    Line (const Line&) = delete;
+    Line& operator= (const Line&) = delete;
 
     inline double* frame() const noexcept { return cursor; }
 
@@ -174,11 +180,16 @@ struct ModLine
     float lengthAsFloat, depthAsFloat;
     double g;
     Pair gPair;
+    int* home; // the block's write position, set again when the view ends
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
         : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
-          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (splat (g))
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (splat (g)), home (&b.writeIndex)
     {}
+
+    ~ModLine() { *home = write; }
+    ModLine (const ModLine&) = delete;
+    ModLine& operator= (const ModLine&) = delete;
 
     inline double* at (int i) const noexcept { return frames + 2 * i; }
     inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
@@ -265,10 +276,19 @@ struct ModLine
 struct PoleStereo
 {
     Pair a0, b1, state;
+    OnePoleV2* home; // takes the state back when the view ends
 
-    explicit PoleStereo (const OnePoleV2& f) noexcept
-        : a0 (splat (f.a0)), b1 (splat (f.b1)), state (pairOf (f.stateLeft, f.stateRight))
+    explicit PoleStereo (OnePoleV2& f) noexcept
+        : a0 (splat (f.a0)), b1 (splat (f.b1)), state (pairOf (f.stateLeft, f.stateRight)), home (&f)
     {}
+
+    ~PoleStereo()
+    {
+        home->stateLeft = lane0 (state);
+        home->stateRight = lane1 (state);
+    }
+    PoleStereo (const PoleStereo&) = delete;
+    PoleStereo& operator= (const PoleStereo&) = delete;
 
     inline Pair lowpass (Pair x) noexcept
     {
@@ -277,19 +297,18 @@ struct PoleStereo
     }
 
     inline Pair highpass (Pair x) noexcept { return x - lowpass (x); }
-
-    void storeTo (OnePoleV2& f) const noexcept
-    {
-        f.stateLeft = lane0 (state);
-        f.stateRight = lane1 (state);
-    }
 };
 
 struct PoleMono
 {
     double a0, b1, state;
+    OnePoleV2* home; // takes the state back when the view ends
 
-    explicit PoleMono (const OnePoleV2& f) noexcept : a0 (f.a0), b1 (f.b1), state (f.stateLeft) {}
+    explicit PoleMono (OnePoleV2& f) noexcept : a0 (f.a0), b1 (f.b1), state (f.stateLeft), home (&f) {}
+
+    ~PoleMono() { home->stateLeft = state; }
+    PoleMono (const PoleMono&) = delete;
+    PoleMono& operator= (const PoleMono&) = delete;
 
     inline double lowpass (double x) noexcept
     {
@@ -298,7 +317,5 @@ struct PoleMono
     }
 
     inline double highpass (double x) noexcept { return x - lowpass (x); }
-
-    void storeTo (OnePoleV2& f) const noexcept { f.stateLeft = state; }
 };
 } // namespace block_views

@@ -105,23 +105,6 @@ struct HalfStereo
         position1.skip (n), position2.skip (n), position3.skip (n), position4.skip (n), position5.skip (n);
         position6.skip (n), position7.skip (n), position8.skip (n), position9.skip (n), position10.skip (n);
     }
-
-    template <class Half>
-    void storeTo (const Half& h) const noexcept
-    {
-        damping.storeTo (h.damping);
-        tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.writeIndex();
-        h.position2.writeIndex = position2.writeIndex();
-        h.position3.writeIndex = position3.writeIndex();
-        h.position4.writeIndex = position4.writeIndex();
-        h.position5.writeIndex = position5.writeIndex();
-        h.position6.writeIndex = position6.writeIndex();
-        h.position7.writeIndex = position7.writeIndex();
-        h.position8.writeIndex = position8.writeIndex();
-        h.position9.writeIndex = position9.writeIndex();
-        h.position10.writeIndex = position10.writeIndex();
-    }
 };
 
 struct HalfMono
@@ -161,23 +144,6 @@ struct HalfMono
         x = allpassMono (position9, x, g9);
         x = delayMono (position10, x);
         return x * d;
-    }
-
-    template <class Half>
-    void storeTo (const Half& h) const noexcept
-    {
-        damping.storeTo (h.damping);
-        tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.writeIndex();
-        h.position2.writeIndex = position2.writeIndex();
-        h.position3.writeIndex = position3.writeIndex();
-        h.position4.writeIndex = position4.writeIndex();
-        h.position5.writeIndex = position5.writeIndex();
-        h.position6.writeIndex = position6.writeIndex();
-        h.position7.writeIndex = position7.writeIndex();
-        h.position8.writeIndex = position8.writeIndex();
-        h.position9.writeIndex = position9.writeIndex();
-        h.position10.writeIndex = position10.writeIndex();
     }
 };
 } // namespace
@@ -483,10 +449,6 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }
@@ -533,10 +495,6 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = feedback;
 }
 
@@ -578,9 +536,5 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = feedback;
 }

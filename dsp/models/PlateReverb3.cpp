@@ -4,6 +4,7 @@
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
 #include "RateClass.h"
+#include "TankStage.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -99,55 +100,23 @@ inline Pair tapSum (const double w[4], Pair p, Pair q, Pair r, Pair s) noexcept
     return splat (wetScale) * sum;
 }
 
-// One tank stage (the operations of stageMono) on local views, both channels as one
-// pair of doubles.
-struct TankStageStereo
+// The tank stage's tone section: the blend l + (x - l) t with the low-pass (the
+// operations of stageMono after the second allpass).
+template <class Frame>
+struct PlateTone
 {
-    ModLine modAllpass;
-    Line allpassA, allpassB, delay;
-    PoleStereo lowpass;
-    Pair gA, gB;
+    Pole<Frame> lowpass;
 
-    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
-                     DelayLineS& d) noexcept
-        : modAllpass (m), allpassA (a), allpassB (b), delay (d), lowpass (l), gA (splat ((double) a.coefficient)),
-          gB (splat ((double) b.coefficient))
-    {}
+    explicit PlateTone (OnePoleV2& l) noexcept : lowpass (l) {}
 
-    // One sample of the stage as the k-th step of a run in which no line
-    // wraps (see Line::framesToEnd).
-    inline Pair processAt (int k, Pair v, float m, Pair t) noexcept
+    inline Frame operator() (Frame x, Frame t) noexcept
     {
-        v = modAllpass.processStereoAt (k, v, m);
-        v = allpassStereoAt (allpassA, k, v, gA);
-        const Pair pre = allpassStereoAt (allpassB, k, v, gB);
-        const Pair l = lowpass.lowpass (pre);
-        return delayStereoAt (delay, k, l + (pre - l) * t);
-    }
-
-    int framesToEnd() const noexcept
-    {
-        return std::min ({ modAllpass.framesToEnd(), allpassA.framesToEnd(), allpassB.framesToEnd(), delay.framesToEnd() });
-    }
-
-    void skip (int n) noexcept
-    {
-        modAllpass.skip (n);
-        allpassA.skip (n);
-        allpassB.skip (n);
-        delay.skip (n);
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpassA.writeIndex();
-        b.writeIndex = allpassB.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        lowpass.storeTo (l);
+        const Frame l = lowpass.lowpass (x);
+        return l + (x - l) * t;
     }
 };
+
+using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
 } // namespace
 
 PlateReverb3::PlateReverb3()
@@ -340,11 +309,6 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
         diffusedLeft[i] = lane0 (y);
         diffusedRight[i] = lane1 (y);
     }
-    highpass.storeTo (inputHighpass);
-    diffuser1.writeIndex = d1.writeIndex();
-    diffuser2.writeIndex = d2.writeIndex();
-    diffuser3.writeIndex = d3.writeIndex();
-    diffuser4.writeIndex = d4.writeIndex();
 }
 
 // The same in mono on the left memories: the input is the mean of left and right, or
@@ -396,10 +360,10 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
     const int tap0 = tapsLeft[0], tap1 = tapsLeft[1], tap2 = tapsLeft[2], tap3 = tapsLeft[3];
-    TankStageStereo stage1 (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
-    TankStageStereo stage2 (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
-    TankStageStereo stage3 (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
-    TankStageStereo stage4 (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
+    StageStereo stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
+    StageStereo stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
+    StageStereo stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
+    StageStereo stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
     Pair feedback = pairOf (feedbackLeft, feedbackRight);
 
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
@@ -438,10 +402,6 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     }
 
     toneCurrent = tone;
-    stage1.storeTo (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }

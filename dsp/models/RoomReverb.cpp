@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include "TankStage.h"
 #include <algorithm>
 
 namespace
@@ -59,84 +60,25 @@ inline void stageStereo (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassF
     delay.processStereo (xL, xR);
 }
 
-// One tank stage of the block flows: modulated allpass, allpass, high-pass, tone
-// blend l + (h - l) t with the low-pass, delay line; the same operations as stageMono
-// and stageStereo.
-struct TankStageStereo
+// The tank stage's tone section: high-pass, then the blend l + (h - l) t with the
+// low-pass (the operations of stageMono and stageStereo).
+template <class Frame>
+struct RoomTone
 {
-    ModLine modAllpass;
-    Line allpass, delay;
-    PoleStereo highpass, lowpass;
-    Pair allpassG;
+    Pole<Frame> highpass, lowpass;
 
-    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG (splat ((double) a.coefficient))
-    {}
+    RoomTone (OnePoleV2& h, OnePoleV2& l) noexcept : highpass (h), lowpass (l) {}
 
-    // One sample of the stage as the k-th step of a run in which no line
-    // wraps (see Line::framesToEnd).
-    inline Pair processAt (int k, Pair x, float m, Pair t) noexcept
+    inline Frame operator() (Frame x, Frame t) noexcept
     {
-        x = modAllpass.processStereoAt (k, x, m);
-        x = allpassStereoAt (allpass, k, x, allpassG);
-        const Pair h = highpass.highpass (x);
-        const Pair l = lowpass.lowpass (h);
-        return delayStereoAt (delay, k, l + (h - l) * t);
-    }
-
-    int framesToEnd() const noexcept
-    {
-        return std::min ({ modAllpass.framesToEnd(), allpass.framesToEnd(), delay.framesToEnd() });
-    }
-
-    void skip (int n) noexcept
-    {
-        modAllpass.skip (n);
-        allpass.skip (n);
-        delay.skip (n);
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpass.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        highpass.storeTo (h);
-        lowpass.storeTo (l);
+        const Frame h = highpass.highpass (x);
+        const Frame l = lowpass.lowpass (h);
+        return l + (h - l) * t;
     }
 };
 
-struct TankStageMono
-{
-    ModLine modAllpass;
-    Line allpass, delay;
-    PoleMono highpass, lowpass;
-    double allpassG;
-
-    TankStageMono (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highpass (h), lowpass (l), allpassG ((double) a.coefficient)
-    {}
-
-    inline double process (double x, float m, double t) noexcept
-    {
-        x = modAllpass.processMono (x, m);
-        x = allpassMono (allpass, x, allpassG);
-        const double h = highpass.highpass (x);
-        const double l = lowpass.lowpass (h);
-        return delayMono (delay, l + (h - l) * t);
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpass.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        highpass.storeTo (h);
-        lowpass.storeTo (l);
-    }
-};
+template <class Frame>
+using Stage = TankStage<Frame, 1, RoomTone<Frame>>;
 
 inline Pair weighted (double w, Pair x) noexcept { return splat (w) * x; }
 
@@ -411,10 +353,10 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     const Pair diffuserG3 = splat ((double) diffuserLeft3.coefficient);
     const Pair diffuserG4 = splat ((double) diffuserLeft4.coefficient);
     Line pre (preDelay);
-    TankStageStereo stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    TankStageStereo stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    TankStageStereo stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    TankStageStereo stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    Stage<Pair> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
+    Stage<Pair> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
+    Stage<Pair> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
+    Stage<Pair> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
     Pair feedback = pairOf (feedbackLeft, feedbackRight);
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
@@ -470,17 +412,6 @@ void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
     }
 
     toneCurrent = tone;
-    inHigh.storeTo (inputHighpass);
-    inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = diffuser1.writeIndex();
-    diffuserLeft2.writeIndex = diffuser2.writeIndex();
-    diffuserLeft3.writeIndex = diffuser3.writeIndex();
-    diffuserLeft4.writeIndex = diffuser4.writeIndex();
-    preDelay.writeIndex = pre.writeIndex();
-    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }
@@ -504,10 +435,10 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     const Pair diffuserG3 = pairOf ((double) diffuserLeft3.coefficient, (double) diffuserRight3.coefficient);
     const Pair diffuserG4 = pairOf ((double) diffuserLeft4.coefficient, (double) diffuserRight4.coefficient);
     Line pre (preDelay);
-    TankStageMono stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    TankStageMono stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    TankStageMono stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    TankStageMono stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    Stage<double> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
+    Stage<double> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
+    Stage<double> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
+    Stage<double> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
     double feedback = feedbackLeft;
     const int earlyL0 = earlyTapsLeft[0], earlyL1 = earlyTapsLeft[1], earlyL2 = earlyTapsLeft[2], earlyL3 = earlyTapsLeft[3];
     const int earlyR0 = earlyTapsRight[0], earlyR1 = earlyTapsRight[1], earlyR2 = earlyTapsRight[2], earlyR3 = earlyTapsRight[3];
@@ -569,21 +500,6 @@ void RoomReverb::processMonoToStereoPath (float* left, float* right, int numSamp
     }
 
     toneCurrent = tone;
-    inHigh.storeTo (inputHighpass);
-    inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = dl1.writeIndex();
-    diffuserLeft2.writeIndex = dl2.writeIndex();
-    diffuserLeft3.writeIndex = dl3.writeIndex();
-    diffuserLeft4.writeIndex = dl4.writeIndex();
-    diffuserRight1.writeIndex = dr1.writeIndex();
-    diffuserRight2.writeIndex = dr2.writeIndex();
-    diffuserRight3.writeIndex = dr3.writeIndex();
-    diffuserRight4.writeIndex = dr4.writeIndex();
-    preDelay.writeIndex = pre.writeIndex();
-    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
     feedbackLeft = feedback;
 }
 
@@ -606,10 +522,10 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
     const double diffuserG1 = (double) diffuserLeft1.coefficient, diffuserG2 = (double) diffuserLeft2.coefficient;
     const double diffuserG3 = (double) diffuserLeft3.coefficient, diffuserG4 = (double) diffuserLeft4.coefficient;
     Line pre (preDelay);
-    TankStageMono stage1 (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    TankStageMono stage2 (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    TankStageMono stage3 (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    TankStageMono stage4 (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
+    Stage<double> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
+    Stage<double> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
+    Stage<double> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
+    Stage<double> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
     double feedback = feedbackLeft;
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
@@ -648,16 +564,5 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
     }
 
     toneCurrent = tone;
-    inHigh.storeTo (inputHighpass);
-    inLow.storeTo (inputLowpass);
-    diffuserLeft1.writeIndex = diffuser1.writeIndex();
-    diffuserLeft2.writeIndex = diffuser2.writeIndex();
-    diffuserLeft3.writeIndex = diffuser3.writeIndex();
-    diffuserLeft4.writeIndex = diffuser4.writeIndex();
-    preDelay.writeIndex = pre.writeIndex();
-    stage1.storeTo (tankModAllpass1, tankAllpass1, tankHighpass1, tankLowpass1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpass2, tankHighpass2, tankLowpass2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpass3, tankHighpass3, tankLowpass3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpass4, tankHighpass4, tankLowpass4, tankDelay4);
     feedbackLeft = feedback;
 }

@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include "TankStage.h"
 #include <cmath>
 
 namespace
@@ -69,39 +70,25 @@ inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
     return (sum + s) * splat (wetScale);
 }
 
-// One tank stage (the operations of stageMono) on local views, both channels as one
-// pair of doubles.
-struct TankStageStereo
+// The tank stage's tone section: the band between the high cut and the low cut,
+// b = h - l, blended as b + (x - b) d (the operations of stageMono after the allpass).
+template <class Frame>
+struct ShimmerTone
 {
-    ModLine modAllpass;
-    Line allpass, delay;
-    PoleStereo highCut, lowCut;
-    Pair allpassG;
+    Pole<Frame> highCut, lowCut;
 
-    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highCut (h), lowCut (l), allpassG (splat ((double) a.coefficient))
-    {}
+    ShimmerTone (OnePoleV2& h, OnePoleV2& l) noexcept : highCut (h), lowCut (l) {}
 
-    inline Pair process (Pair v, float m, Pair d) noexcept
+    inline Frame operator() (Frame v, Frame d) noexcept
     {
-        v = modAllpass.processStereo (v, m);
-        v = allpassStereo (allpass, v, allpassG);
-        const Pair h = highCut.lowpass (v);
-        const Pair l = lowCut.lowpass (h);
-        const Pair b = h - l;
-        return delayStereo (delay, b + (v - b) * d);
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpass.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        highCut.storeTo (h);
-        lowCut.storeTo (l);
+        const Frame h = highCut.lowpass (v);
+        const Frame l = lowCut.lowpass (h);
+        const Frame b = h - l;
+        return b + (v - b) * d;
     }
 };
+
+using StageStereo = TankStage<Pair, 1, ShimmerTone<Pair>>;
 } // namespace
 
 ShimmerReverb::ShimmerReverb()
@@ -242,10 +229,10 @@ void ShimmerReverb::processDualTankPath (float* left, float* right, int numSampl
     const Pair diffuserG2 = splat ((double) inputDiffuser2.coefficient);
     const Pair diffuserG3 = splat ((double) inputDiffuser3.coefficient);
     const Pair diffuserG4 = splat ((double) inputDiffuser4.coefficient);
-    TankStageStereo stage1 (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
-    TankStageStereo stage2 (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
-    TankStageStereo stage3 (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
-    TankStageStereo stage4 (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
+    StageStereo stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, toneHighCut1, toneLowCut1);
+    StageStereo stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, toneHighCut2, toneLowCut2);
+    StageStereo stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, toneHighCut3, toneLowCut3);
+    StageStereo stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, toneHighCut4, toneLowCut4);
     Pair feedback = pairOf (tankFeedbackLeft, tankFeedbackRight);
 
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
@@ -280,14 +267,6 @@ void ShimmerReverb::processDualTankPath (float* left, float* right, int numSampl
     }
 
     smoothedTone = tone;
-    inputDiffuser1.writeIndex = diffuser1.writeIndex();
-    inputDiffuser2.writeIndex = diffuser2.writeIndex();
-    inputDiffuser3.writeIndex = diffuser3.writeIndex();
-    inputDiffuser4.writeIndex = diffuser4.writeIndex();
-    stage1.storeTo (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
     tankFeedbackLeft = lane0 (feedback);
     tankFeedbackRight = lane1 (feedback);
 }

@@ -1,0 +1,142 @@
+// One stage of a reverb tank for block-wise flows, written once for both frame types:
+// a modulated allpass, Allpasses plain allpasses, the model's tone section, and a
+// delay line. Frame is simd::Pair (both channels of every block in one vector) or
+// double (one channel: the blocks' left memories). Tone is the model's own section
+// on its one-poles, a class template on Frame made from the model's OnePoleV2
+// blocks, with Frame operator() (Frame x, Frame t). Every operation is the one the
+// blocks' own process calls make, in their order. The stage is a scope: its views
+// store the write positions and filter states back into the blocks when it ends.
+// Audio thread; no allocation.
+#pragma once
+
+#include "BlockViews.h"
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace block_views
+{
+// The one-pole view of a frame type.
+template <class Frame>
+using Pole = std::conditional_t<std::is_same_v<Frame, Pair>, PoleStereo, PoleMono>;
+
+template <class Frame>
+inline Frame splatFrame (double v) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return splat (v);
+    else
+        return v;
+}
+
+// DelayLineS as the k-th step of a run (see Line::framesToEnd).
+template <class Frame>
+inline Frame delayAt (const Line& l, int k, Frame x) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return delayStereoAt (l, k, x);
+    else
+    {
+        double& slot = *l.ahead (k);
+        const double out = slot;
+        slot = x;
+        return out;
+    }
+}
+
+// DelayingAllpassFilterS as the k-th step of a run: d = w[n-D]; w = x - g d; y = g w + d.
+template <class Frame>
+inline Frame allpassAt (const Line& l, int k, Frame x, Frame g) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return allpassStereoAt (l, k, x, g);
+    else
+    {
+        double& slot = *l.ahead (k);
+        const double d = slot;
+        const double w = x - g * d;
+        slot = w;
+        return g * w + d;
+    }
+}
+
+// ModDelayingAllpassFilterS as the k-th step of a run.
+template <class Frame>
+inline Frame modAllpassAt (ModLine& l, int k, Frame x, float m) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return l.processStereoAt (k, x, m);
+    else
+    {
+        const int w = l.write + k;
+        const ModLine::ReadPoint r = l.readPointAt (w, m);
+        const double d = (1.0 - r.fraction) * l.leftAt (r.index) + r.fraction * l.leftAt (r.next);
+        const double wv = x - l.g * d;
+        l.leftAt (w) = wv;
+        return l.g * wv + d;
+    }
+}
+
+template <class Frame, int Allpasses, class Tone>
+class TankStage
+{
+public:
+    static_assert (Allpasses >= 1, "a stage has at least one plain allpass");
+
+    // The model's blocks of this stage; toneBlocks make the Tone.
+    template <class... ToneBlocks>
+    TankStage (ModDelayingAllpassFilterS& m, const std::array<DelayingAllpassFilterS*, Allpasses>& a, DelayLineS& d,
+               ToneBlocks&... toneBlocks) noexcept
+        : TankStage (std::make_index_sequence<Allpasses>(), m, a, d, toneBlocks...)
+    {}
+
+    // One sample as the k-th step of a run in which no line wraps (see Line::framesToEnd).
+    inline Frame processAt (int k, Frame x, float m, Frame t) noexcept
+    {
+        x = modAllpassAt (modAllpass, k, x, m);
+        for (int j = 0; j < Allpasses; ++j)
+            x = allpassAt (allpasses[j], k, x, g[j]);
+        return delayAt (delay, k, tone (x, t));
+    }
+
+    // One sample, then every line moves on.
+    inline Frame process (Frame x, float m, Frame t) noexcept
+    {
+        const Frame y = processAt (0, x, m, t);
+        skip (1);
+        return y;
+    }
+
+    int framesToEnd() const noexcept
+    {
+        int n = std::min (modAllpass.framesToEnd(), delay.framesToEnd());
+        for (const auto& a : allpasses)
+            n = std::min (n, a.framesToEnd());
+        return n;
+    }
+
+    void skip (int n) noexcept
+    {
+        modAllpass.skip (n);
+        for (auto& a : allpasses)
+            a.skip (n);
+        delay.skip (n);
+    }
+
+    ModLine modAllpass;
+    Line allpasses[Allpasses];
+    Line delay; // its taps are read after each step
+    Frame g[Allpasses];
+    Tone tone;
+
+private:
+    template <std::size_t... I, class... ToneBlocks>
+    TankStage (std::index_sequence<I...>, ModDelayingAllpassFilterS& m, const std::array<DelayingAllpassFilterS*, Allpasses>& a,
+               DelayLineS& d, ToneBlocks&... toneBlocks) noexcept
+        : modAllpass (m), allpasses { Line (*a[I])... }, delay (d), g { splatFrame<Frame> ((double) a[I]->coefficient)... },
+          tone (toneBlocks...)
+    {}
+};
+} // namespace block_views
