@@ -16,6 +16,7 @@
 #include "Simd.h"
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 namespace block_views
 {
@@ -133,11 +134,8 @@ inline Pair delayStereoAt (const Line& l, int k, Pair x) noexcept
 
 inline Pair allpassStereoAt (const Line& l, int k, Pair x, Pair g) noexcept
 {
-    double* frame = l.ahead (k);
-    const Pair d = loadPair (frame);
-    const Pair w = x - g * d;
-    storeFrame (frame, w);
-    return g * w + d;
+    Pair d;
+    return DelayingAllpassFilterS::step (l.ahead (k), x, g, d);
 }
 
 // DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
@@ -152,22 +150,18 @@ inline Pair allpassPair (double* a, double* b, Pair x, Pair g) noexcept
 
 inline Pair allpassStereo (Line& l, Pair x, Pair g) noexcept
 {
-    double* frame = l.frame();
-    const Pair d = loadPair (frame);
-    const Pair w = x - g * d;
-    storeFrame (frame, w);
+    Pair d;
+    const Pair y = DelayingAllpassFilterS::step (l.frame(), x, g, d);
     l.advance();
-    return g * w + d;
+    return y;
 }
 
 inline double allpassMono (Line& l, double x, double g) noexcept
 {
-    double& slot = *l.frame();
-    const double d = slot;
-    const double w = x - g * d;
-    slot = w;
+    double d;
+    const double y = DelayingAllpassFilterS::step (l.frame(), x, g, d);
     l.advance();
-    return g * w + d;
+    return y;
 }
 
 // ModDelayingAllpassFilterS with its read position math in single precision; the
@@ -203,11 +197,7 @@ struct ModLine
 
     int writeIndex() const noexcept { return write; }
 
-    struct ReadPoint
-    {
-        int index, next;
-        double fraction;
-    };
+    using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
 
     inline ReadPoint readPoint (float m) const noexcept { return readPointAt (write, m); }
 
@@ -221,54 +211,38 @@ struct ModLine
             write = 0;
     }
 
-    inline Pair processStereoAt (int k, Pair x, float m) noexcept
+    template <class Frame>
+    inline Frame processAt (int k, Frame x, float m) noexcept
     {
         const int w = write + k;
-        const ReadPoint r = readPointAt (w, m);
-        const Pair f = splat (r.fraction);
-        const Pair oneMinusF = splat (1.0 - r.fraction);
-        const Pair d = oneMinusF * pairAt (r.index) + f * pairAt (r.next);
-        const Pair wv = x - gPair * d;
-        storeFrame (at (w), wv);
-        return gPair * wv + d;
+        Frame d;
+        if constexpr (std::is_same_v<Frame, Pair>)
+            return ModDelayingAllpassFilterS::step (frames, readPointAt (w, m), w, x, gPair, d);
+        else
+            return ModDelayingAllpassFilterS::step (frames, readPointAt (w, m), w, x, g, d);
     }
+
+    inline Pair processStereoAt (int k, Pair x, float m) noexcept { return processAt (k, x, m); }
 
     inline ReadPoint readPointAt (int writePosition, float m) const noexcept
     {
-        m = simd::clampUnit (m); // as the block's two ifs: m > 1 gives 1, then m < 0 gives 0
-        float p = (float) writePosition - depthAsFloat * m;
-        if (p < 0.0f)
-            p += lengthAsFloat;
-        if (! (p >= 0.0f && p < lengthAsFloat))
-            p = std::fmod (p, lengthAsFloat);
-        const int i = (int) p;
-        int next = i + 1;
-        if (next >= length)
-            next = 0;
-        return { i, next, (double) (p - (float) i) };
+        float position;
+        return ModDelayingAllpassFilterS::readPointAt (writePosition, simd::clampUnit (m), length, lengthAsFloat, depthAsFloat,
+                                                       position);
     }
 
     inline Pair processStereo (Pair x, float m) noexcept
     {
-        const ReadPoint r = readPoint (m);
-        const Pair f = splat (r.fraction);
-        const Pair oneMinusF = splat (1.0 - r.fraction);
-        const Pair gv = gPair;
-        const Pair d = oneMinusF * pairAt (r.index) + f * pairAt (r.next);
-        const Pair w = x - gv * d;
-        storeFrame (at (write), w);
+        const Pair y = processAt (0, x, m);
         advance();
-        return gv * w + d;
+        return y;
     }
 
     inline double processMono (double x, float m) noexcept
     {
-        const ReadPoint r = readPoint (m);
-        const double d = (1.0 - r.fraction) * leftAt (r.index) + r.fraction * leftAt (r.next);
-        const double w = x - g * d;
-        leftAt (write) = w;
+        const double y = processAt (0, x, m);
         advance();
-        return g * w + d;
+        return y;
     }
 };
 
@@ -290,11 +264,7 @@ struct PoleStereo
     PoleStereo (const PoleStereo&) = delete;
     PoleStereo& operator= (const PoleStereo&) = delete;
 
-    inline Pair lowpass (Pair x) noexcept
-    {
-        state = a0 * x - b1 * state;
-        return state;
-    }
+    inline Pair lowpass (Pair x) noexcept { return OnePole::lowpassStep (x, state, a0, b1); }
 
     inline Pair highpass (Pair x) noexcept { return x - lowpass (x); }
 };
@@ -310,11 +280,7 @@ struct PoleMono
     PoleMono (const PoleMono&) = delete;
     PoleMono& operator= (const PoleMono&) = delete;
 
-    inline double lowpass (double x) noexcept
-    {
-        state = a0 * x - b1 * state;
-        return state;
-    }
+    inline double lowpass (double x) noexcept { return OnePole::lowpassStep (x, state, a0, b1); }
 
     inline double highpass (double x) noexcept { return x - lowpass (x); }
 };

@@ -12,6 +12,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <type_traits>
 
 namespace simd
 {
@@ -28,6 +29,28 @@ inline Pair splat (double value) noexcept { return pair (value, value); }
 typedef double UnalignedPair __attribute__ ((vector_size (16), aligned (8)));
 inline Pair loadPair (const double* p) noexcept { return *reinterpret_cast<const UnalignedPair*> (p); }
 inline void storePair (double* p, Pair v) noexcept { *reinterpret_cast<UnalignedPair*> (p) = v; }
+
+// A frame of a two-channel buffer as the blocks' arithmetic sees it: one channel's
+// double, or both channels as a Pair (left at p[0], right at p[1]).
+template <class Frame>
+inline Frame load (const double* p) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return loadPair (p);
+    else
+        return *p;
+}
+inline void store (double* p, double v) noexcept { *p = v; }
+inline void store (double* p, Pair v) noexcept { storePair (p, v); }
+
+template <class Frame>
+inline Frame broadcast (double v) noexcept
+{
+    if constexpr (std::is_same_v<Frame, Pair>)
+        return splat (v);
+    else
+        return v;
+}
 
 inline Float4 splat4 (float value) noexcept { return Float4 { value, value, value, value }; }
 inline Int4 splat4 (int value) noexcept { return Int4 { value, value, value, value }; }

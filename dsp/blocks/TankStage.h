@@ -50,33 +50,8 @@ inline Frame delayAt (const Line& l, int k, Frame x) noexcept
 template <class Frame>
 inline Frame allpassAt (const Line& l, int k, Frame x, Frame g) noexcept
 {
-    if constexpr (std::is_same_v<Frame, Pair>)
-        return allpassStereoAt (l, k, x, g);
-    else
-    {
-        double& slot = *l.ahead (k);
-        const double d = slot;
-        const double w = x - g * d;
-        slot = w;
-        return g * w + d;
-    }
-}
-
-// ModDelayingAllpassFilterS as the k-th step of a run.
-template <class Frame>
-inline Frame modAllpassAt (ModLine& l, int k, Frame x, float m) noexcept
-{
-    if constexpr (std::is_same_v<Frame, Pair>)
-        return l.processStereoAt (k, x, m);
-    else
-    {
-        const int w = l.write + k;
-        const ModLine::ReadPoint r = l.readPointAt (w, m);
-        const double d = (1.0 - r.fraction) * l.leftAt (r.index) + r.fraction * l.leftAt (r.next);
-        const double wv = x - l.g * d;
-        l.leftAt (w) = wv;
-        return l.g * wv + d;
-    }
+    Frame d;
+    return DelayingAllpassFilterS::step (l.ahead (k), x, g, d);
 }
 
 template <class Frame, int Allpasses, class Tone>
@@ -95,7 +70,7 @@ public:
     // One sample as the k-th step of a run in which no line wraps (see Line::framesToEnd).
     inline Frame processAt (int k, Frame x, float m, Frame t) noexcept
     {
-        x = modAllpassAt (modAllpass, k, x, m);
+        x = modAllpass.template processAt<Frame> (k, x, m);
         for (int j = 0; j < Allpasses; ++j)
             x = allpassAt (allpasses[j], k, x, g[j]);
         return delayAt (delay, k, tone (x, t));
