@@ -22,6 +22,7 @@ set(AMBREL_TEST_SOURCES
     plugin/BadInputTests.cpp
     plugin/HostileInputTests.cpp
     plugin/TailLengthTests.cpp
+    models/ModelContractTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
     models/PlateReverb3Tests.cpp

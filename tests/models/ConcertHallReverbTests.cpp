@@ -297,62 +297,8 @@ TEST (ConcertHallReverb, DecayTimeGrowsWithReverb)
     EXPECT_LT (tHalf, 6.0);
 }
 
-TEST (ConcertHallReverb, MaximumReverbStaysFiniteAndKeepsDecaying)
+TEST (ConcertHallReverb, BlockFlowsGiveThePlainFlowsSamplesAndLoopValuesBitForBit)
 {
-    for (bool stereo : { false, true })
-    {
-        ConcertHallReverb hall;
-        Settings s;
-        s.reverb = 1.0f;
-        s.tone = 1.0f;
-        s.stereo = stereo;
-        configure (hall, s);
-        auto l = noise (48000 * 60, 13), r = noise (48000 * 60, 14);
-        l.resize (48000 * 66, 0.0f);
-        r.resize (48000 * 66, 0.0f);
-        const auto out = runStereo (hall, std::move (l), std::move (r));
-        for (size_t i = 0; i < out.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << stereo << " " << i;
-
-        const auto energies = signal_stats::windowEnergies (asBuffer (out), 48000 * 60, 48000);
-        ASSERT_EQ (energies.size(), 6u);
-        EXPECT_GT (energies[0], 0.0);
-        for (size_t k = 1; k < energies.size(); ++k)
-            EXPECT_LT (energies[k], energies[k - 1]) << stereo << " second " << k;
-    }
-}
-
-TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
-{
-    const auto x = noise (9000, 15), y = noise (9000, 16);
-    enum Flow
-    {
-        dualTank,
-        stereoOn,
-        mono
-    };
-    for (Flow flow : { dualTank, stereoOn, mono })
-    {
-        std::vector<Rendered> results;
-        for (int block : { 1, 7, 64, 480, 4096 })
-        {
-            ConcertHallReverb hall;
-            Settings s;
-            s.reverb = 0.8f;
-            s.tone = 0.3f;
-            s.wet = 0.6f;
-            s.dry = 0.4f;
-            s.stereo = flow == stereoOn;
-            configure (hall, s);
-            results.push_back (flow == mono ? Rendered { runMono (hall, x, block), {} } : runStereo (hall, x, y, block));
-        }
-        for (size_t k = 1; k < results.size(); ++k)
-        {
-            EXPECT_EQ (results[k].left, results[0].left) << flow << " " << k;
-            EXPECT_EQ (results[k].right, results[0].right) << flow << " " << k;
-        }
-    }
-
     // The block flows give exactly the samples of the plain per-sample flows: every
     // layout, both StereoOn settings, blocks of changing size, parameters moving
     // between blocks (Reverb, Tone, both levels, a bypass and back, a StereoOn toggle).

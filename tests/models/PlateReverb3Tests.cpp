@@ -410,29 +410,6 @@ TEST (PlateReverb3, DecayTimeGrowsWithReverb)
     EXPECT_GT (t1, 2.0);
 }
 
-TEST (PlateReverb3, MaximumReverbStaysFiniteAndKeepsDecaying)
-{
-    for (Flow flow : { Flow::stereo, Flow::monoToStereo })
-    {
-        Settings s;
-        s.rate = 48000.0f;
-        s.reverb = 1.0f;
-        s.tone = 1.0f;
-        auto l = noise (48000 * 60, 8), r = noise (48000 * 60, 9);
-        l.resize (48000 * 66, 0.0f);
-        r.resize (48000 * 66, 0.0f);
-        const auto out = renderFresh (s, flow, l, r);
-        for (size_t i = 0; i < out.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << flowName (flow) << " " << i;
-
-        const auto energies = signal_stats::windowEnergies (asBuffer (out), 48000 * 60, 48000);
-        ASSERT_EQ (energies.size(), 6u);
-        EXPECT_GT (energies[0], 0.0);
-        for (size_t k = 1; k < energies.size(); ++k)
-            EXPECT_LT (energies[k], energies[k - 1]) << flowName (flow) << " second " << k;
-    }
-}
-
 // The dispersion: in the wet impulse response a band around 300 Hz arrives later than
 // one around 5 kHz by the cascade's group delay difference.
 TEST (PlateReverb3, HighFrequenciesArriveBeforeLowOnesByTheCascadeGroupDelay)
@@ -484,28 +461,6 @@ TEST (PlateReverb3, EveryRateClassRendersFiniteOutputInEveryFlow)
 // Blocks of 1 run the cascade one sample at a time, the plain per-sample order; longer
 // blocks gather up to a pass of its samples and use its block path. Every block size
 // must give the same output, bit for bit.
-TEST (PlateReverb3, BlockSizesGiveThePerSampleOutputBitForBit)
-{
-    const auto x = noise (9000, 12), y = noise (9000, 13);
-    Settings s;
-    s.reverb = 0.8f;
-    s.tone = 0.3f;
-    s.wet = 0.6f;
-    s.dry = 0.4f;
-    for (float rate : { 32000.0f, 44100.0f, 96000.0f })
-        for (Flow flow : { Flow::stereo, Flow::monoToStereo, Flow::mono })
-        {
-            s.rate = rate;
-            const auto reference = renderFresh (s, flow, x, y, 1);
-            for (int block : { 7, 64, 480, 512, 4096 })
-            {
-                const auto out = renderFresh (s, flow, x, y, block);
-                EXPECT_EQ (out.left, reference.left) << rate << " " << flowName (flow) << " block " << block;
-                EXPECT_EQ (out.right, reference.right) << rate << " " << flowName (flow) << " block " << block;
-            }
-        }
-}
-
 TEST (PlateReverb3, ClearFlushesEveryMemoryAndARewoundRestartEqualsAFreshPlate)
 {
     for (Flow flow : { Flow::stereo, Flow::monoToStereo, Flow::mono })

@@ -411,30 +411,6 @@ TEST (ShimmerReverb, TheTailGainsEnergyOneAndTwoOctavesUp)
     }
 }
 
-TEST (ShimmerReverb, SixtySecondsOfNoiseAtFullReverbStayFiniteAndTheTailFalls)
-{
-    const int rate = 44100;
-    for (Flow flow : allFlows)
-    {
-        Shimmer m;
-        Settings s;
-        s.reverb = 1.0f;
-        configure (m, settingsFor (flow, s));
-        const int seconds = flow == Flow::dualTank ? 60 : 20;
-        auto left = noise (rate * seconds, 51), right = noise (rate * seconds, 52);
-        left.resize ((size_t) rate * (seconds + 5), 0.0f);
-        right.resize (left.size(), 0.0f);
-        const auto out = run (m, flow, left, right, 4096);
-        for (size_t i = 0; i < out.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << nameOf (flow) << " " << i;
-        const auto energies = signal_stats::windowEnergies (asBuffer (out), rate * seconds, rate);
-        ASSERT_EQ (energies.size(), 5u);
-        EXPECT_GT (energies[0], 1.0) << nameOf (flow);
-        for (size_t k = 1; k < energies.size(); ++k)
-            EXPECT_LT (energies[k], energies[k - 1]) << nameOf (flow) << " second " << k;
-    }
-}
-
 TEST (ShimmerReverb, ASecondOfNoiseDecaysBelowMinus120dBFS)
 {
     const int rate = 48000;
@@ -582,25 +558,5 @@ TEST (ShimmerReverb, RestartAfterRewindIsBitIdenticalToANewModel)
         const auto a = run (used, flow, x, y), b = run (fresh, flow, x, y);
         EXPECT_EQ (a.left, b.left) << nameOf (flow);
         EXPECT_EQ (a.right, b.right) << nameOf (flow);
-    }
-}
-
-TEST (ShimmerReverb, BlockSizeDoesNotChangeTheOutput)
-{
-    const auto x = noise (12000, 121), y = noise (12000, 122);
-    for (Flow flow : allFlows)
-    {
-        std::vector<Rendered> results;
-        for (int block : { 1, 7, 64, 480, 4096 })
-        {
-            Shimmer m;
-            configure (m, settingsFor (flow, { 48000.0f, 0.7f, 0.3f, 0.6f, 0.4f, false }));
-            results.push_back (run (m, flow, x, y, block));
-        }
-        for (size_t k = 1; k < results.size(); ++k)
-        {
-            EXPECT_EQ (results[k].left, results[0].left) << nameOf (flow) << " " << k;
-            EXPECT_EQ (results[k].right, results[0].right) << nameOf (flow) << " " << k;
-        }
     }
 }

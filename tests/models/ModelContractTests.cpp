@@ -1,0 +1,204 @@
+// The contract every reverb model keeps, one typed suite over the five models: the
+// block size does not change the output (every flow), and at maximum Reverb a long
+// run of noise stays finite and bounded and its tail falls second by second. Each
+// model's case (rates, settings, flows, lengths) is in its ContractCase below; the
+// model files keep what only their design fixes.
+#include "ConcertHallReverb.h"
+#include "ModelTestSupport.h"
+#include "PlateReverb3.h"
+#include "RoomReverb.h"
+#include "ShimmerReverb.h"
+#include "SpringReverb.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace model_tests;
+
+namespace
+{
+constexpr ModelFlow everyFlow[] = { ModelFlow::stereoOff, ModelFlow::stereoOn, ModelFlow::mono };
+
+// A long run at maximum Reverb: `seconds` of seeded noise per flow, then `tailSeconds`
+// of silence whose per-second energies must fall, the first above `firstTailEnergy`.
+struct LongRun
+{
+    float rate;
+    CommonValues values;
+    std::vector<ModelFlow> flows;
+    std::vector<int> seconds; // per flow
+    int tailSeconds;
+    unsigned seeds[2];
+    int block;
+    double firstTailEnergy;
+};
+
+template <class Model>
+struct ContractCase;
+
+template <>
+struct ContractCase<RoomReverb>
+{
+    static constexpr const char* name = "room";
+    static std::vector<float> blockRates() { return { 48000.0f }; }
+    static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static LongRun longRun()
+    {
+        return { 48000.0f, { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f }, { ModelFlow::stereoOff }, { 10 }, 6, { 3, 3 }, 512, 0.0 };
+    }
+};
+
+template <>
+struct ContractCase<ConcertHallReverb>
+{
+    static constexpr const char* name = "hall";
+    static std::vector<float> blockRates() { return { 48000.0f }; }
+    static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static LongRun longRun()
+    {
+        return { 48000.0f,
+                 { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+                 { ModelFlow::stereoOff, ModelFlow::stereoOn },
+                 { 60, 60 },
+                 6,
+                 { 13, 14 },
+                 512,
+                 0.0 };
+    }
+};
+
+template <>
+struct ContractCase<PlateReverb3>
+{
+    static constexpr const char* name = "plate";
+    static std::vector<float> blockRates() { return { 32000.0f, 44100.0f, 96000.0f }; }
+    static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static LongRun longRun()
+    {
+        return { 48000.0f,
+                 { 0.0f, 1.0f, 1.0f, 0.5f, 0.0f },
+                 { ModelFlow::stereoOff, ModelFlow::stereoOn },
+                 { 60, 60 },
+                 6,
+                 { 8, 9 },
+                 512,
+                 0.0 };
+    }
+};
+
+template <>
+struct ContractCase<SpringReverb>
+{
+    static constexpr const char* name = "spring";
+    static std::vector<float> blockRates() { return { 32000.0f, 48000.0f }; }
+    static CommonValues blockValues() { return { 0.0f, 0.8f, 0.4f, 0.6f, 0.4f }; }
+    static LongRun longRun()
+    {
+        return { 48000.0f, { 0.0f, 1.0f, 1.0f, 0.5f, 0.0f }, { ModelFlow::stereoOff }, { 60 }, 5, { 61, 61 }, 4096, 0.0 };
+    }
+};
+
+template <>
+struct ContractCase<ShimmerReverb>
+{
+    static constexpr const char* name = "shimmer";
+    static std::vector<float> blockRates() { return { 48000.0f }; }
+    static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static LongRun longRun()
+    {
+        return { 44100.0f,
+                 { 0.0f, 1.0f, 0.5f, 0.5f, 0.0f },
+                 { everyFlow[0], everyFlow[1], everyFlow[2] },
+                 { 60, 20, 20 },
+                 5,
+                 { 51, 52 },
+                 4096,
+                 1.0 };
+    }
+};
+
+// A model started as the processor starts it; the spring is about 2 MB, so all live
+// on the heap.
+template <class Model>
+std::unique_ptr<Model> started (float rate, CommonValues values, ModelFlow flow)
+{
+    values.stereoOn = flow == ModelFlow::stereoOn ? 1.0f : 0.0f;
+    auto model = std::make_unique<Model>();
+    startModel (*model, rate, 16384, values);
+    return model;
+}
+
+// The flow's output; the mono flow takes the left input and gives its output on both sides.
+template <class Model>
+Rendered run (Model& model, ModelFlow flow, const std::vector<float>& left, const std::vector<float>& right, int block)
+{
+    if (flow == ModelFlow::mono)
+    {
+        auto out = runMonoFlow (model, left, block);
+        return { out, out };
+    }
+    return runStereo (model, left, right, block);
+}
+
+template <class Model>
+class ModelContract : public ::testing::Test
+{};
+
+using Models = ::testing::Types<RoomReverb, ConcertHallReverb, PlateReverb3, SpringReverb, ShimmerReverb>;
+TYPED_TEST_SUITE (ModelContract, Models);
+} // namespace
+
+TYPED_TEST (ModelContract, BlockSizeDoesNotChangeTheOutput)
+{
+    using Case = ContractCase<TypeParam>;
+    const auto x = noise (12000, 15), y = noise (12000, 16);
+    for (float rate : Case::blockRates())
+        for (ModelFlow flow : everyFlow)
+        {
+            std::vector<Rendered> results;
+            for (int block : { 1, 7, 64, 480, 512, 4096 })
+            {
+                auto model = started<TypeParam> (rate, Case::blockValues(), flow);
+                results.push_back (run (*model, flow, x, y, block));
+            }
+            for (size_t k = 1; k < results.size(); ++k)
+            {
+                EXPECT_EQ (results[k].left, results[0].left) << Case::name << " " << rate << " " << flowLabel (flow) << " " << k;
+                EXPECT_EQ (results[k].right, results[0].right)
+                    << Case::name << " " << rate << " " << flowLabel (flow) << " " << k;
+            }
+        }
+}
+
+TYPED_TEST (ModelContract, MaximumReverbStaysFiniteAndBoundedAndItsTailFalls)
+{
+    using Case = ContractCase<TypeParam>;
+    const LongRun c = Case::longRun();
+    const int rate = (int) c.rate;
+    for (size_t f = 0; f < c.flows.size(); ++f)
+    {
+        const ModelFlow flow = c.flows[f];
+        const int seconds = c.seconds[f];
+        auto model = started<TypeParam> (c.rate, c.values, flow);
+        auto left = noise (rate * seconds, c.seeds[0]), right = noise (rate * seconds, c.seeds[1]);
+        left.resize ((size_t) rate * (size_t) (seconds + c.tailSeconds), 0.0f);
+        right.resize (left.size(), 0.0f);
+        const auto out = run (*model, flow, left, right, c.block);
+
+        float peak = 0.0f;
+        for (size_t i = 0; i < out.left.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i]))
+                << Case::name << " " << flowLabel (flow) << " " << i;
+            peak = std::max ({ peak, std::abs (out.left[i]), std::abs (out.right[i]) });
+        }
+        EXPECT_LT (peak, 20.0f) << Case::name << " " << flowLabel (flow);
+
+        const auto energies = signal_stats::windowEnergies (asBuffer (out), rate * seconds, rate);
+        ASSERT_EQ (energies.size(), (size_t) c.tailSeconds);
+        EXPECT_GT (energies[0], c.firstTailEnergy) << Case::name << " " << flowLabel (flow);
+        for (size_t k = 1; k < energies.size(); ++k)
+            EXPECT_LT (energies[k], energies[k - 1]) << Case::name << " " << flowLabel (flow) << " second " << k;
+    }
+}
