@@ -54,6 +54,42 @@ inline Frame allpassAt (const Line& l, int k, Frame x, Frame g) noexcept
     return DelayingAllpassFilterS::step (l.ahead (k), x, g, d);
 }
 
+// How a flow steps its lines: inside a run (the k-th frame; the cursors move on later,
+// once per run, with skip) or plainly (the current frame, then the line moves on at
+// once, which keeps fewer cursors live).
+enum class Stepping
+{
+    run,
+    plain
+};
+
+template <Stepping S, class Frame>
+inline Frame delayStep (Line& l, int k, Frame x) noexcept
+{
+    const Frame y = delayAt (l, k, x);
+    if constexpr (S == Stepping::plain)
+        l.advance();
+    return y;
+}
+
+template <Stepping S, class Frame>
+inline Frame allpassStep (Line& l, int k, Frame x, Frame g) noexcept
+{
+    const Frame y = allpassAt (l, k, x, g);
+    if constexpr (S == Stepping::plain)
+        l.advance();
+    return y;
+}
+
+template <Stepping S, class Frame>
+inline Frame modAllpassStep (ModLine& l, int k, Frame x, float m) noexcept
+{
+    const Frame y = l.template processAt<Frame> (k, x, m);
+    if constexpr (S == Stepping::plain)
+        l.advance();
+    return y;
+}
+
 template <class Frame, int Allpasses, class Tone>
 class TankStage
 {
@@ -68,21 +104,10 @@ public:
     {}
 
     // One sample as the k-th step of a run in which no line wraps (see Line::framesToEnd).
-    inline Frame processAt (int k, Frame x, float m, Frame t) noexcept
-    {
-        x = modAllpass.template processAt<Frame> (k, x, m);
-        for (int j = 0; j < Allpasses; ++j)
-            x = allpassAt (allpasses[j], k, x, g[j]);
-        return delayAt (delay, k, tone (x, t));
-    }
+    inline Frame processAt (int k, Frame x, float m, Frame t) noexcept { return step<Stepping::run> (k, x, m, t); }
 
     // One sample, then every line moves on.
-    inline Frame process (Frame x, float m, Frame t) noexcept
-    {
-        const Frame y = processAt (0, x, m, t);
-        skip (1);
-        return y;
-    }
+    inline Frame process (Frame x, float m, Frame t) noexcept { return step<Stepping::plain> (0, x, m, t); }
 
     int framesToEnd() const noexcept
     {
@@ -107,6 +132,15 @@ public:
     Tone tone;
 
 private:
+    template <Stepping S>
+    inline Frame step (int k, Frame x, float m, Frame t) noexcept
+    {
+        x = modAllpassStep<S> (modAllpass, k, x, m);
+        for (int j = 0; j < Allpasses; ++j)
+            x = allpassStep<S> (allpasses[j], k, x, g[j]);
+        return delayStep<S> (delay, k, tone (x, t));
+    }
+
     template <std::size_t... I, class... ToneBlocks>
     TankStage (std::index_sequence<I...>, ModDelayingAllpassFilterS& m, const std::array<DelayingAllpassFilterS*, Allpasses>& a,
                DelayLineS& d, ToneBlocks&... toneBlocks) noexcept

@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include "TankStage.h"
 #include <cmath>
 
 namespace
@@ -50,46 +51,60 @@ inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
 }
 
 // One half of the block flows: the operations of Half::processStereo and
-// Half::processMono on local views of its members.
-struct HalfStereo
+// Half::processMono on local views of its members, both channels as one pair
+// (Frame = Pair) or one channel (Frame = double).
+template <class Frame>
+struct HalfView
 {
-    PoleStereo damping, tone;
+    Pole<Frame> damping, tone;
     Line position1, position2, position3;
     ModLine position4;
     Line position5, position6;
     ModLine position7;
     Line position8, position9, position10;
-    Pair g1, g2, g5, g8, g9;
+    Frame g1, g2, g5, g8, g9;
 
     template <class Half>
-    explicit HalfStereo (const Half& h) noexcept
+    explicit HalfView (const Half& h) noexcept
         : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
           position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
           position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 (splat ((double) h.position1.coefficient)), g2 (splat ((double) h.position2.coefficient)),
-          g5 (splat ((double) h.position5.coefficient)), g8 (splat ((double) h.position8.coefficient)),
-          g9 (splat ((double) h.position9.coefficient))
+          g1 (splatFrame<Frame> ((double) h.position1.coefficient)), g2 (splatFrame<Frame> ((double) h.position2.coefficient)),
+          g5 (splatFrame<Frame> ((double) h.position5.coefficient)), g8 (splatFrame<Frame> ((double) h.position8.coefficient)),
+          g9 (splatFrame<Frame> ((double) h.position9.coefficient))
     {}
 
     // One sample of the half as the k-th step of a run in which no line wraps (see
     // Line::framesToEnd).
-    forcedinline Pair processAt (int k, Pair y, Pair h, float sweep4, float sweep7, Pair d) noexcept
+    forcedinline Frame processAt (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
     {
-        const Pair damped = damping.lowpass (y);
-        Pair x = splat (directWeight) * y + splat (dampedWeight) * damped + h;
+        return step<Stepping::run> (k, y, h, sweep4, sweep7, d);
+    }
+
+    // One sample, then every line moves on.
+    inline Frame process (Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    {
+        return step<Stepping::plain> (0, y, h, sweep4, sweep7, d);
+    }
+
+    template <Stepping S>
+    forcedinline Frame step (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    {
+        const Frame damped = damping.lowpass (y);
+        Frame x = splatFrame<Frame> (directWeight) * y + splatFrame<Frame> (dampedWeight) * damped + h;
         x = tone.lowpass (x);
-        x = allpassStereoAt (position1, k, x, g1);
-        x = allpassStereoAt (position2, k, x, g2);
-        x = delayStereoAt (position3, k, x);
+        x = allpassStep<S> (position1, k, x, g1);
+        x = allpassStep<S> (position2, k, x, g2);
+        x = delayStep<S> (position3, k, x);
         x = x * d + h;
-        x = position4.processStereoAt (k, x, sweep4);
-        x = allpassStereoAt (position5, k, x, g5);
-        x = delayStereoAt (position6, k, x);
+        x = modAllpassStep<S> (position4, k, x, sweep4);
+        x = allpassStep<S> (position5, k, x, g5);
+        x = delayStep<S> (position6, k, x);
         x = x * d + h;
-        x = position7.processStereoAt (k, x, sweep7);
-        x = allpassStereoAt (position8, k, x, g8);
-        x = allpassStereoAt (position9, k, x, g9);
-        x = delayStereoAt (position10, k, x);
+        x = modAllpassStep<S> (position7, k, x, sweep7);
+        x = allpassStep<S> (position8, k, x, g8);
+        x = allpassStep<S> (position9, k, x, g9);
+        x = delayStep<S> (position10, k, x);
         return x * d;
     }
 
@@ -107,45 +122,8 @@ struct HalfStereo
     }
 };
 
-struct HalfMono
-{
-    PoleMono damping, tone;
-    Line position1, position2, position3;
-    ModLine position4;
-    Line position5, position6;
-    ModLine position7;
-    Line position8, position9, position10;
-    double g1, g2, g5, g8, g9;
-
-    template <class Half>
-    explicit HalfMono (const Half& h) noexcept
-        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
-          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
-          position8 (h.position8), position9 (h.position9), position10 (h.position10), g1 ((double) h.position1.coefficient),
-          g2 ((double) h.position2.coefficient), g5 ((double) h.position5.coefficient), g8 ((double) h.position8.coefficient),
-          g9 ((double) h.position9.coefficient)
-    {}
-
-    inline double process (double y, double h, float sweep4, float sweep7, double d) noexcept
-    {
-        const double damped = damping.lowpass (y);
-        double x = directWeight * y + dampedWeight * damped + h;
-        x = tone.lowpass (x);
-        x = allpassMono (position1, x, g1);
-        x = allpassMono (position2, x, g2);
-        x = delayMono (position3, x);
-        x = x * d + h;
-        x = position4.processMono (x, sweep4);
-        x = allpassMono (position5, x, g5);
-        x = delayMono (position6, x);
-        x = x * d + h;
-        x = position7.processMono (x, sweep7);
-        x = allpassMono (position8, x, g8);
-        x = allpassMono (position9, x, g9);
-        x = delayMono (position10, x);
-        return x * d;
-    }
-};
+using HalfStereo = HalfView<Pair>;
+using HalfMono = HalfView<double>;
 } // namespace
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
