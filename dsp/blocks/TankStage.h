@@ -109,6 +109,16 @@ public:
     // One sample, then every line moves on.
     inline Frame process (Frame x, float m, Frame t) noexcept { return step<Stepping::plain> (0, x, m, t); }
 
+    // Either, chosen by the flow: frame k of a run, or (k = 0) a plain step.
+    template <Stepping S>
+    inline Frame step (int k, Frame x, float m, Frame t) noexcept
+    {
+        x = modAllpassStep<S> (modAllpass, k, x, m);
+        for (int j = 0; j < Allpasses; ++j)
+            x = allpassStep<S> (allpasses[j], k, x, g[j]);
+        return delayStep<S> (delay, k, tone (x, t));
+    }
+
     int framesToEnd() const noexcept
     {
         int n = std::min (modAllpass.framesToEnd(), delay.framesToEnd());
@@ -132,15 +142,6 @@ public:
     Tone tone;
 
 private:
-    template <Stepping S>
-    inline Frame step (int k, Frame x, float m, Frame t) noexcept
-    {
-        x = modAllpassStep<S> (modAllpass, k, x, m);
-        for (int j = 0; j < Allpasses; ++j)
-            x = allpassStep<S> (allpasses[j], k, x, g[j]);
-        return delayStep<S> (delay, k, tone (x, t));
-    }
-
     template <std::size_t... I, class... ToneBlocks>
     TankStage (std::index_sequence<I...>, ModDelayingAllpassFilterS& m, const std::array<DelayingAllpassFilterS*, Allpasses>& a,
                DelayLineS& d, ToneBlocks&... toneBlocks) noexcept

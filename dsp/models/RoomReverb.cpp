@@ -80,7 +80,11 @@ struct RoomTone
 template <class Frame>
 using Stage = TankStage<Frame, 1, RoomTone<Frame>>;
 
-inline Pair weighted (double w, Pair x) noexcept { return splat (w) * x; }
+template <class Frame>
+inline Frame weighted (double w, Frame x) noexcept
+{
+    return splatFrame<Frame> (w) * x;
+}
 
 } // namespace
 
@@ -335,85 +339,134 @@ void RoomReverb::plainMonoFlow (float* samples, int numSamples)
     }
 }
 
-// The block flows: the plain flows above with the blocks held in locals (see the
-// header). The pre-delay's own output is never used, so it is written only.
-void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
+// The block flows of the stereo (StereoOn off) and mono layouts: the plain flows above
+// with the blocks held in locals (see the header), both channels as pairs stepped in
+// runs (Frame = Pair) or the one channel stepped plainly (Frame = double). The
+// pre-delay's own output is never used, so it is written only.
+template <class Frame>
+void RoomReverb::blockFlow (float* const* io, int numSamples)
 {
     if (numSamples <= 0)
         return;
 
-    const Pair g = splat ((double) reverbAmount);
+    constexpr bool stereo = std::is_same_v<Frame, Pair>;
+    constexpr Stepping S = stereo ? Stepping::run : Stepping::plain;
+    const Frame g = splatFrame<Frame> ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
 
-    PoleStereo inHigh (inputHighpass), inLow (inputLowpass);
+    Pole<Frame> inHigh (inputHighpass), inLow (inputLowpass);
     Line diffuser1 (diffuserLeft1), diffuser2 (diffuserLeft2), diffuser3 (diffuserLeft3), diffuser4 (diffuserLeft4);
-    const Pair diffuserG1 = splat ((double) diffuserLeft1.coefficient);
-    const Pair diffuserG2 = splat ((double) diffuserLeft2.coefficient);
-    const Pair diffuserG3 = splat ((double) diffuserLeft3.coefficient);
-    const Pair diffuserG4 = splat ((double) diffuserLeft4.coefficient);
+    const Frame diffuserG1 = splatFrame<Frame> ((double) diffuserLeft1.coefficient);
+    const Frame diffuserG2 = splatFrame<Frame> ((double) diffuserLeft2.coefficient);
+    const Frame diffuserG3 = splatFrame<Frame> ((double) diffuserLeft3.coefficient);
+    const Frame diffuserG4 = splatFrame<Frame> ((double) diffuserLeft4.coefficient);
     Line pre (preDelay);
-    Stage<Pair> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
-    Stage<Pair> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
-    Stage<Pair> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
-    Stage<Pair> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
-    Pair feedback = pairOf (feedbackLeft, feedbackRight);
+    Stage<Frame> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
+    Stage<Frame> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
+    Stage<Frame> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
+    Stage<Frame> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
+    Frame feedback;
+    if constexpr (stereo)
+        feedback = pairOf (feedbackLeft, feedbackRight);
+    else
+        feedback = feedbackLeft;
     const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
     const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
 
-    // Runs of samples in which no line wraps: every line's k-th frame of the run is
-    // its cursor plus k, and the cursors move on once per run.
+    // In stereo, runs of samples in which no line wraps: every line's k-th frame of
+    // the run is its cursor plus k, and the cursors move on once per run. In mono every
+    // line moves on at each step.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples;)
     {
-        const int run = std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
-                                    diffuser4.framesToEnd(), pre.framesToEnd(), stage1.framesToEnd(), stage2.framesToEnd(),
-                                    stage3.framesToEnd(), stage4.framesToEnd() });
+        const int run =
+            ! stereo ? numSamples - i
+                     : std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
+                                   diffuser4.framesToEnd(), pre.framesToEnd(), stage1.framesToEnd(), stage2.framesToEnd(),
+                                   stage3.framesToEnd(), stage4.framesToEnd() });
         for (int k = 0; k < run; ++k, ++i)
         {
+            const int at = stereo ? k : 0; // the frame of this step, from each cursor
             tone = (tone - toneTarget) * smoothing + toneTarget;
             float mod[4];
             mods.next (mod);
             const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
-            const Pair t = splat ((double) tone);
+            const Frame t = splatFrame<Frame> ((double) tone);
 
-            double dryL = left[i], dryR = right[i];
-            Pair x = inLow.lowpass (inHigh.highpass (pairOf (dryL, dryR)));
-            x = allpassStereoAt (diffuser1, k, x, diffuserG1);
-            x = allpassStereoAt (diffuser2, k, x, diffuserG2);
-            storeFrame (pre.ahead (k), x);
-            x = allpassStereoAt (diffuser3, k, x, diffuserG3);
-            const Pair d = allpassStereoAt (diffuser4, k, x, diffuserG4);
+            double dry[2] = { io[0][i], stereo ? io[1][i] : 0.0 };
+            Frame input;
+            if constexpr (stereo)
+                input = pairOf (dry[0], dry[1]);
+            else
+                input = dry[0];
+            Frame x = inLow.lowpass (inHigh.highpass (input));
+            x = allpassStep<S> (diffuser1, at, x, diffuserG1);
+            x = allpassStep<S> (diffuser2, at, x, diffuserG2);
+            delayStep<S> (pre, at, x);
+            x = allpassStep<S> (diffuser3, at, x, diffuserG3);
+            const Frame d = allpassStep<S> (diffuser4, at, x, diffuserG4);
 
-            Pair y = stage1.processAt (k, g * feedback + d, m0, t);
-            y = stage2.processAt (k, g * y + d, m1, t);
-            y = stage3.processAt (k, g * y + d, m2, t);
-            feedback = stage4.processAt (k, g * y + d, m3, t);
+            Frame y = stage1.template step<S> (at, g * feedback + d, m0, t);
+            y = stage2.template step<S> (at, g * y + d, m1, t);
+            y = stage3.template step<S> (at, g * y + d, m2, t);
+            feedback = stage4.template step<S> (at, g * y + d, m3, t);
 
-            const int done = k + 1;
-            Pair sum = weighted (tapWeights[0], pre.pairBehindAfter (done, early0));
-            sum = sum + weighted (tapWeights[1], pre.pairBehindAfter (done, early1));
-            sum = sum + weighted (tapWeights[2], pre.pairBehindAfter (done, early2));
-            sum = sum + weighted (tapWeights[3], pre.pairBehindAfter (done, early3));
-            sum = sum + weighted (tapWeights[0], stage1.delay.pairBehindAfter (done, tank0));
-            sum = sum + weighted (tapWeights[1], stage2.delay.pairBehindAfter (done, tank1));
-            sum = sum + weighted (tapWeights[2], stage3.delay.pairBehindAfter (done, tank2));
-            sum = sum + weighted (tapWeights[3], stage4.delay.pairBehindAfter (done, tank3));
-            const Pair wet = weighted (wetScale, sum);
+            // A tap d behind the write position once this step is done.
+            const auto tap = [at] (const Line& l, int distance) noexcept -> Frame
+            {
+                if constexpr (stereo)
+                    return l.pairBehindAfter (at + 1, distance);
+                else
+                    return *l.behind (distance);
+            };
+            Frame sum = weighted (tapWeights[0], tap (pre, early0));
+            sum = sum + weighted (tapWeights[1], tap (pre, early1));
+            sum = sum + weighted (tapWeights[2], tap (pre, early2));
+            sum = sum + weighted (tapWeights[3], tap (pre, early3));
+            sum = sum + weighted (tapWeights[0], tap (stage1.delay, tank0));
+            sum = sum + weighted (tapWeights[1], tap (stage2.delay, tank1));
+            sum = sum + weighted (tapWeights[2], tap (stage3.delay, tank2));
+            sum = sum + weighted (tapWeights[3], tap (stage4.delay, tank3));
+            const Frame wet = weighted (wetScale, sum);
 
-            double wetL = lane0 (wet), wetR = lane1 (wet);
-            drySmoother.processStereo (dryL, dryR);
-            wetSmoother.processStereo (wetL, wetR);
-            left[i] = (float) (wetL + dryL);
-            right[i] = (float) (wetR + dryR);
+            if constexpr (stereo)
+            {
+                double wetL = lane0 (wet), wetR = lane1 (wet);
+                drySmoother.processStereo (dry[0], dry[1]);
+                wetSmoother.processStereo (wetL, wetR);
+                io[0][i] = (float) (wetL + dry[0]);
+                io[1][i] = (float) (wetR + dry[1]);
+            }
+            else
+            {
+                double w = wet;
+                drySmoother.processMono (dry[0]);
+                wetSmoother.processMono (w);
+                io[0][i] = (float) (w + dry[0]);
+            }
         }
-        diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run), pre.skip (run);
-        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+        if constexpr (stereo)
+        {
+            diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run), pre.skip (run);
+            stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+        }
     }
 
     toneCurrent = tone;
-    feedbackLeft = lane0 (feedback);
-    feedbackRight = lane1 (feedback);
+    if constexpr (stereo)
+    {
+        feedbackLeft = lane0 (feedback);
+        feedbackRight = lane1 (feedback);
+    }
+    else
+        feedbackLeft = feedback;
+}
+
+void RoomReverb::processStereoPath (float* left, float* right, int numSamples)
+{
+    float* const io[2] = { left, right };
+    blockFlow<Pair> (io, numSamples);
 }
 
 // The left diffuser chain runs in lane 0 and the right one in lane 1; the mono tank
@@ -510,59 +563,6 @@ void RoomReverb::monoFlow (float* samples, int numSamples)
         plainMonoFlow (samples, numSamples);
         return;
     }
-    if (numSamples <= 0)
-        return;
-
-    const double g = (double) reverbAmount;
-    const float toneTarget = toneAmount, smoothing = toneSmoothing;
-    float tone = toneCurrent;
-
-    PoleMono inHigh (inputHighpass), inLow (inputLowpass);
-    Line diffuser1 (diffuserLeft1), diffuser2 (diffuserLeft2), diffuser3 (diffuserLeft3), diffuser4 (diffuserLeft4);
-    const double diffuserG1 = (double) diffuserLeft1.coefficient, diffuserG2 = (double) diffuserLeft2.coefficient;
-    const double diffuserG3 = (double) diffuserLeft3.coefficient, diffuserG4 = (double) diffuserLeft4.coefficient;
-    Line pre (preDelay);
-    Stage<double> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, tankHighpass1, tankLowpass1);
-    Stage<double> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, tankHighpass2, tankLowpass2);
-    Stage<double> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, tankHighpass3, tankLowpass3);
-    Stage<double> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, tankHighpass4, tankLowpass4);
-    double feedback = feedbackLeft;
-    const int early0 = earlyTapsLeft[0], early1 = earlyTapsLeft[1], early2 = earlyTapsLeft[2], early3 = earlyTapsLeft[3];
-    const int tank0 = tankTapsLeft[0], tank1 = tankTapsLeft[1], tank2 = tankTapsLeft[2], tank3 = tankTapsLeft[3];
-
-    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        tone = (tone - toneTarget) * smoothing + toneTarget;
-        float mod[4];
-        mods.next (mod);
-        const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
-        const double t = (double) tone;
-
-        double dry = samples[i];
-        double x = inLow.lowpass (inHigh.highpass (dry));
-        x = allpassMono (diffuser1, x, diffuserG1);
-        x = allpassMono (diffuser2, x, diffuserG2);
-        *pre.frame() = x;
-        pre.advance();
-        x = allpassMono (diffuser3, x, diffuserG3);
-        const double d = allpassMono (diffuser4, x, diffuserG4);
-
-        double y = stage1.process (g * feedback + d, m0, t);
-        y = stage2.process (g * y + d, m1, t);
-        y = stage3.process (g * y + d, m2, t);
-        feedback = stage4.process (g * y + d, m3, t);
-
-        double wet = wetScale
-                     * (tapWeights[0] * *pre.behind (early0) + tapWeights[1] * *pre.behind (early1)
-                        + tapWeights[2] * *pre.behind (early2) + tapWeights[3] * *pre.behind (early3)
-                        + tapWeights[0] * *stage1.delay.behind (tank0) + tapWeights[1] * *stage2.delay.behind (tank1)
-                        + tapWeights[2] * *stage3.delay.behind (tank2) + tapWeights[3] * *stage4.delay.behind (tank3));
-        drySmoother.processMono (dry);
-        wetSmoother.processMono (wet);
-        samples[i] = (float) (wet + dry);
-    }
-
-    toneCurrent = tone;
-    feedbackLeft = feedback;
+    float* const io[1] = { samples };
+    blockFlow<double> (io, numSamples);
 }

@@ -52,6 +52,8 @@ private:
     void monoFlow (float* samples, int numSamples);
 
     void processStereoPath (float* left, float* right, int numSamples);
+    template <class Frame>
+    void blockFlow (float* const* io, int numSamples);
     void processMonoToStereoPath (float* left, float* right, int numSamples);
     void plainStereoPath (float* left, float* right, int numSamples);
     void plainMonoToStereoPath (float* left, float* right, int numSamples);
