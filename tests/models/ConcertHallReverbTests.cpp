@@ -62,17 +62,6 @@ double energy (const std::vector<float>& v, size_t from = 0)
     return e;
 }
 
-double decayTime (float reverb)
-{
-    ConcertHallReverb hall;
-    Settings s;
-    s.reverb = reverb;
-    configure (hall, s);
-    const auto out = runStereo (hall, impulse (48000 * 12), impulse (48000 * 12));
-    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-    return t ? *t : 0.0;
-}
-
 // Energy of the first difference: a measure of high-frequency energy.
 double highFrequencyEnergy (const std::vector<float>& v, size_t from)
 {
@@ -285,16 +274,6 @@ TEST (ConcertHallReverb, TogglingStereoOnClearsTheTankAndRestartsTheLoopGain)
         EXPECT_EQ (out.left, silence (4096)) << from;
         EXPECT_EQ (out.right, silence (4096)) << from;
     }
-}
-
-TEST (ConcertHallReverb, DecayTimeGrowsWithReverb)
-{
-    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_GT (tHalf, 1.5 * t0);
-    EXPECT_GT (t1, 1.5 * tHalf);
-    EXPECT_GT (tHalf, 1.0);
-    EXPECT_LT (tHalf, 6.0);
 }
 
 TEST (ConcertHallReverb, BlockFlowsGiveThePlainFlowsSamplesAndLoopValuesBitForBit)

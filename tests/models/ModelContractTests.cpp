@@ -1,6 +1,7 @@
 // The contract every reverb model keeps, one typed suite over the five models: the
-// block size does not change the output (every flow), and at maximum Reverb a long
-// run of noise stays finite and bounded and its tail falls second by second. Each
+// block size does not change the output (every flow), the decay time of the impulse
+// response grows with Reverb, and at maximum Reverb a long run of noise stays finite
+// and bounded and its tail falls second by second. Each
 // model's case (rates, settings, flows, lengths) is in its ContractCase below; the
 // model files keep what only their design fixes.
 #include "ConcertHallReverb.h"
@@ -34,6 +35,18 @@ struct LongRun
     double firstTailEnergy;
 };
 
+// The decay time (T60) of the stereo impulse response at 48 kHz for three Reverb
+// settings, low to high: each at least `growth` times the one before, and within the
+// bounds the model's design sets (0 where it sets none).
+struct DecayGrowth
+{
+    CommonValues values; // Reverb is set per measurement
+    int seconds;         // impulse response length
+    float reverbs[3];
+    double growth[2];
+    double firstMax, middleMin, middleMax, lastMin;
+};
+
 template <class Model>
 struct ContractCase;
 
@@ -43,6 +56,11 @@ struct ContractCase<RoomReverb>
     static constexpr const char* name = "room";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static DecayGrowth decay()
+    {
+        // Reverb 0: the tank gets no feedback, a short tail of the taps.
+        return { { 0.0f, 0.0f, 0.5f, 1.0f, 0.0f }, 8, { 0.0f, 0.5f, 1.0f }, { 1.0, 1.0 }, 0.5, 0.0, 0.0, 2.0 };
+    }
     static LongRun longRun()
     {
         return { 48000.0f, { 0.0f, 1.0f, 1.0f, 1.0f, 0.0f }, { ModelFlow::stereoOff }, { 10 }, 6, { 3, 3 }, 512, 0.0 };
@@ -55,6 +73,10 @@ struct ContractCase<ConcertHallReverb>
     static constexpr const char* name = "hall";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static DecayGrowth decay()
+    {
+        return { { 0.0f, 0.0f, 0.5f, 1.0f, 0.0f }, 12, { 0.0f, 0.5f, 1.0f }, { 1.5, 1.5 }, 0.0, 1.0, 6.0, 0.0 };
+    }
     static LongRun longRun()
     {
         return { 48000.0f,
@@ -74,6 +96,11 @@ struct ContractCase<PlateReverb3>
     static constexpr const char* name = "plate";
     static std::vector<float> blockRates() { return { 32000.0f, 44100.0f, 96000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static DecayGrowth decay()
+    {
+        // Reverb 0: no feedback, only the ringing of the allpasses.
+        return { { 0.0f, 0.0f, 1.0f, 0.5f, 0.0f }, 10, { 0.0f, 0.5f, 1.0f }, { 2.0, 1.5 }, 1.0, 0.0, 0.0, 2.0 };
+    }
     static LongRun longRun()
     {
         return { 48000.0f,
@@ -93,6 +120,10 @@ struct ContractCase<SpringReverb>
     static constexpr const char* name = "spring";
     static std::vector<float> blockRates() { return { 32000.0f, 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.4f, 0.6f, 0.4f }; }
+    static DecayGrowth decay()
+    {
+        return { { 0.0f, 0.0f, 0.5f, 0.5f, 0.0f }, 8, { 0.0f, 0.5f, 1.0f }, { 1.0, 1.0 }, 0.0, 0.0, 0.0, 0.0 };
+    }
     static LongRun longRun()
     {
         return { 48000.0f, { 0.0f, 1.0f, 1.0f, 0.5f, 0.0f }, { ModelFlow::stereoOff }, { 60 }, 5, { 61, 61 }, 4096, 0.0 };
@@ -105,6 +136,10 @@ struct ContractCase<ShimmerReverb>
     static constexpr const char* name = "shimmer";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static DecayGrowth decay()
+    {
+        return { { 0.0f, 0.0f, 0.5f, 0.5f, 0.0f }, 12, { 0.0f, 0.5f, 0.8f }, { 1.5, 1.5 }, 0.0, 0.0, 0.0, 0.0 };
+    }
     static LongRun longRun()
     {
         return { 44100.0f,
@@ -169,6 +204,42 @@ TYPED_TEST (ModelContract, BlockSizeDoesNotChangeTheOutput)
                     << Case::name << " " << rate << " " << flowLabel (flow) << " " << k;
             }
         }
+}
+
+TYPED_TEST (ModelContract, DecayTimeGrowsWithReverb)
+{
+    using Case = ContractCase<TypeParam>;
+    const DecayGrowth c = Case::decay();
+    double t[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        CommonValues v = c.values;
+        v.reverb = c.reverbs[k];
+        auto model = started<TypeParam> (48000.0f, v, ModelFlow::stereoOff);
+        const auto out = runStereo (*model, impulse (48000 * c.seconds), impulse (48000 * c.seconds));
+        const auto measured = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
+        ASSERT_TRUE (measured.has_value()) << Case::name << " Reverb " << c.reverbs[k];
+        t[k] = *measured;
+    }
+    EXPECT_GT (t[0], 0.0) << Case::name;
+    EXPECT_GT (t[1], c.growth[0] * t[0]) << Case::name << " " << t[0] << " s to " << t[1] << " s";
+    EXPECT_GT (t[2], c.growth[1] * t[1]) << Case::name << " " << t[1] << " s to " << t[2] << " s";
+    if (c.firstMax > 0.0)
+    {
+        EXPECT_LT (t[0], c.firstMax) << Case::name;
+    }
+    if (c.middleMin > 0.0)
+    {
+        EXPECT_GT (t[1], c.middleMin) << Case::name;
+    }
+    if (c.middleMax > 0.0)
+    {
+        EXPECT_LT (t[1], c.middleMax) << Case::name;
+    }
+    if (c.lastMin > 0.0)
+    {
+        EXPECT_GT (t[2], c.lastMin) << Case::name;
+    }
 }
 
 TYPED_TEST (ModelContract, MaximumReverbStaysFiniteAndBoundedAndItsTailFalls)

@@ -90,17 +90,6 @@ const double wetScale = (double) 0.312f;
 const double leftWeights[4] = { 1.5, 1.2, 0.8, 1.0 };
 const double rightWeights[4] = { 0.8, 1.2, 1.5, 1.0 };
 
-double decayTime (float reverb)
-{
-    Settings s;
-    s.rate = 48000.0f;
-    s.reverb = reverb;
-    s.tone = 1.0f;
-    const auto out = renderFresh (s, Flow::stereo, impulse (48000 * 10), impulse (48000 * 10));
-    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-    return t ? *t : 0.0;
-}
-
 // Zero-phase band-pass (a constant-peak RBJ band-pass run forward, then backward).
 std::vector<double> bandPass (const std::vector<float>& x, double centreHz, double rate, double q)
 {
@@ -398,16 +387,6 @@ TEST (PlateReverb3, WetLevelZeroGivesTheInputTimesTheDryGain)
             }
         }
     }
-}
-
-TEST (PlateReverb3, DecayTimeGrowsWithReverb)
-{
-    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_LT (t0, 1.0) << "Reverb 0: no feedback, only the ringing of the allpasses";
-    EXPECT_GT (tHalf, 2.0 * t0);
-    EXPECT_GT (t1, 1.5 * tHalf);
-    EXPECT_GT (t1, 2.0);
 }
 
 // The dispersion: in the wet impulse response a band around 300 Hz arrives later than

@@ -26,15 +26,6 @@ void configure (RoomReverb& room, float rate, float reverb, float tone, float we
     room.prepare();
 }
 
-double decayTime (float reverb)
-{
-    RoomReverb room;
-    configure (room, 48000.0f, reverb, 0.5f, 1.0f, 0.0f);
-    const auto out = runStereo (room, impulse (48000 * 8), impulse (48000 * 8));
-    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-    return t ? *t : 0.0;
-}
-
 // Energy of the first difference: a measure of high-frequency content.
 double brightness (const std::vector<float>& v)
 {
@@ -117,16 +108,6 @@ TEST (RoomReverb, DryLevelZeroLeavesTheWetSignalOnly)
         wetEnergy += (double) b.left[i] * b.left[i];
     }
     EXPECT_GT (wetEnergy, 1.0);
-}
-
-TEST (RoomReverb, DecayTimeGrowsWithReverb)
-{
-    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_LT (t0, 0.5) << "Reverb 0: the tank gets no feedback, a short tail of the taps";
-    EXPECT_GT (tHalf, t0);
-    EXPECT_GT (t1, tHalf);
-    EXPECT_GT (t1, 2.0);
 }
 
 TEST (RoomReverb, ToneOpensTheTankToHighFrequencies)

@@ -428,25 +428,6 @@ TEST (ShimmerReverb, ASecondOfNoiseDecaysBelowMinus120dBFS)
     EXPECT_GT (energy (out.left, (size_t) rate, (size_t) rate * 2), 1.0);
 }
 
-TEST (ShimmerReverb, DecayTimeGrowsWithReverb)
-{
-    const auto decay = [] (float reverb)
-    {
-        Shimmer m;
-        Settings s;
-        s.rate = 48000.0f;
-        s.reverb = reverb;
-        configure (m, s);
-        const auto out = runStereo (m, impulse (48000 * 12), impulse (48000 * 12));
-        const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-        return t ? *t : 0.0;
-    };
-    const double t0 = decay (0.0f), tHalf = decay (0.5f), t8 = decay (0.8f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_GT (tHalf, 1.5 * t0);
-    EXPECT_GT (t8, 1.5 * tHalf);
-}
-
 // clear flushes every signal memory: after it, a model that heard noise and one that
 // heard silence for as long (same write positions, same shifter sweep) agree exactly,
 // and silence stays silent.
