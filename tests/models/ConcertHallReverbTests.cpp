@@ -109,26 +109,6 @@ TEST (ConcertHallReverb, LengthsDepthAndTapsAt48000)
     EXPECT_EQ (l.depth, 52);
 }
 
-TEST (ConcertHallReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirSectionsAtEveryRate)
-{
-    for (float rate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
-    {
-        ConcertHallReverb hall;
-        hall.setSampleRate (rate);
-        const auto l = hall.getLengths();
-        // tapA..tapH read delayB2, delayB1, delayA2, delayB3, delayA2, delayA1, delayB2, delayB3.
-        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2],
-                               l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
-        for (int k = 0; k < 8; ++k)
-        {
-            EXPECT_GE (l.taps[k], 0) << rate << " tap " << k;
-            EXPECT_LE (l.taps[k], lines[k]) << rate << " tap " << k;
-        }
-        for (int length : { l.modAllpassA[0], l.modAllpassA[1], l.modAllpassB[0], l.modAllpassB[1] })
-            EXPECT_LT (l.depth, length) << rate;
-    }
-}
-
 TEST (ConcertHallReverb, MonoFlowIsEachChannelOfTheDualTankAndTheLeftOfTheStereoOnFlow)
 {
     const auto x = noise (20000, 1), y = noise (20000, 2);

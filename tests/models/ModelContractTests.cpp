@@ -1,7 +1,8 @@
 // The contract every reverb model keeps, one typed suite over the five models: the
-// block size does not change the output (every flow), the decay time of the impulse
-// response grows with Reverb, and at maximum Reverb a long run of noise stays finite
-// and bounded and its tail falls second by second. Each
+// block size does not change the output (every flow), every tap reads inside its line
+// and every sweep stays inside its allpass at every rate, the decay time of the
+// impulse response grows with Reverb, and at maximum Reverb a long run of noise stays
+// finite and bounded and its tail falls second by second. Each
 // model's case (rates, settings, flows, lengths) is in its ContractCase below; the
 // model files keep what only their design fixes.
 #include "ConcertHallReverb.h"
@@ -11,8 +12,10 @@
 #include "ShimmerReverb.h"
 #include "SpringReverb.h"
 #include <gtest/gtest.h>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace model_tests;
@@ -47,6 +50,15 @@ struct DecayGrowth
     double firstMax, middleMin, middleMax, lastMin;
 };
 
+// A read distance (a tap, a sweep depth) and what holds it: lowest <= distance and
+// distance < limit, or distance <= limit where the line's own length is readable.
+struct Reach
+{
+    std::string what;
+    int distance, lowest, limit;
+    bool limitIncluded;
+};
+
 template <class Model>
 struct ContractCase;
 
@@ -56,6 +68,21 @@ struct ContractCase<RoomReverb>
     static constexpr const char* name = "room";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static std::vector<Reach> reaches (const RoomReverb& m)
+    {
+        const auto l = m.getLengths();
+        std::vector<Reach> r;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto n = std::to_string (k);
+            r.push_back ({ "tank tap left " + n, l.tankTapsLeft[k], 0, l.tankDelay[k], true });
+            r.push_back ({ "tank tap right " + n, l.tankTapsRight[k], 0, l.tankDelay[k], true });
+            r.push_back ({ "early tap left " + n, l.earlyTapsLeft[k], 0, l.preDelay, true });
+            r.push_back ({ "early tap right " + n, l.earlyTapsRight[k], 0, l.preDelay, true });
+            r.push_back ({ "sweep " + n, l.depth, 0, l.tankModAllpass[k], false });
+        }
+        return r;
+    }
     static DecayGrowth decay()
     {
         // Reverb 0: the tank gets no feedback, a short tail of the taps.
@@ -73,6 +100,19 @@ struct ContractCase<ConcertHallReverb>
     static constexpr const char* name = "hall";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static std::vector<Reach> reaches (const ConcertHallReverb& m)
+    {
+        const auto l = m.getLengths();
+        // tapA..tapH read delayB2, delayB1, delayA2, delayB3, delayA2, delayA1, delayB2, delayB3.
+        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2],
+                               l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
+        std::vector<Reach> r;
+        for (int k = 0; k < 8; ++k)
+            r.push_back ({ "tap " + std::to_string (k), l.taps[k], 0, lines[k], true });
+        for (int length : { l.modAllpassA[0], l.modAllpassA[1], l.modAllpassB[0], l.modAllpassB[1] })
+            r.push_back ({ "sweep", l.depth, 0, length, false });
+        return r;
+    }
     static DecayGrowth decay()
     {
         return { { 0.0f, 0.0f, 0.5f, 1.0f, 0.0f }, 12, { 0.0f, 0.5f, 1.0f }, { 1.5, 1.5 }, 0.0, 1.0, 6.0, 0.0 };
@@ -96,6 +136,19 @@ struct ContractCase<PlateReverb3>
     static constexpr const char* name = "plate";
     static std::vector<float> blockRates() { return { 32000.0f, 44100.0f, 96000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.3f, 0.6f, 0.4f }; }
+    static std::vector<Reach> reaches (const PlateReverb3& m)
+    {
+        const auto l = m.getLengths();
+        std::vector<Reach> r;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto n = std::to_string (k);
+            r.push_back ({ "tap left " + n, l.tapsLeft[k], 0, l.tankDelay[k], false });
+            r.push_back ({ "tap right " + n, l.tapsRight[k], 0, l.tankDelay[k], false });
+            r.push_back ({ "sweep " + n, l.depth, 0, l.tankModAllpass[k], false });
+        }
+        return r;
+    }
     static DecayGrowth decay()
     {
         // Reverb 0: no feedback, only the ringing of the allpasses.
@@ -120,6 +173,15 @@ struct ContractCase<SpringReverb>
     static constexpr const char* name = "spring";
     static std::vector<float> blockRates() { return { 32000.0f, 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.8f, 0.4f, 0.6f, 0.4f }; }
+    static std::vector<Reach> reaches (const SpringReverb& m)
+    {
+        // The input-line taps, the alternatives included, inside the input line.
+        const auto l = m.getLengths();
+        std::vector<Reach> r;
+        for (int tap : { l.tapLowA, l.tapLowB, l.tapHighA, l.tapHighB, l.altTapLowA, l.altTapLowB, l.altTapHighA, l.altTapHighB })
+            r.push_back ({ "input tap", tap, 1, SpringReverb::inputLineLength, false });
+        return r;
+    }
     static DecayGrowth decay()
     {
         return { { 0.0f, 0.0f, 0.5f, 0.5f, 0.0f }, 8, { 0.0f, 0.5f, 1.0f }, { 1.0, 1.0 }, 0.0, 0.0, 0.0, 0.0 };
@@ -136,6 +198,20 @@ struct ContractCase<ShimmerReverb>
     static constexpr const char* name = "shimmer";
     static std::vector<float> blockRates() { return { 48000.0f }; }
     static CommonValues blockValues() { return { 0.0f, 0.7f, 0.3f, 0.6f, 0.4f }; }
+    static std::vector<Reach> reaches (const ShimmerReverb& m)
+    {
+        const auto l = m.getLengths();
+        std::vector<Reach> r;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto n = std::to_string (k);
+            r.push_back ({ "tap left " + n, l.tapsLeft[k], 0, l.tankDelay[k], false });
+            r.push_back ({ "tap right " + n, l.tapsRight[k], 0, l.tankDelay[k], false });
+            r.push_back ({ "sweep " + n, l.depth, 0, l.tankModAllpass[k], false });
+            r.push_back ({ "diffuser length " + n, l.diffuser[k], 1, INT_MAX, false });
+        }
+        return r;
+    }
     static DecayGrowth decay()
     {
         return { { 0.0f, 0.0f, 0.5f, 0.5f, 0.0f }, 12, { 0.0f, 0.5f, 0.8f }, { 1.5, 1.5 }, 0.0, 0.0, 0.0, 0.0 };
@@ -204,6 +280,27 @@ TYPED_TEST (ModelContract, BlockSizeDoesNotChangeTheOutput)
                     << Case::name << " " << rate << " " << flowLabel (flow) << " " << k;
             }
         }
+}
+
+TYPED_TEST (ModelContract, TapsAndSweepsStayInsideTheirLinesAtEveryRate)
+{
+    using Case = ContractCase<TypeParam>;
+    for (float rate : everyRate)
+    {
+        const auto model = started<TypeParam> (rate, {}, ModelFlow::stereoOff);
+        for (const Reach& r : Case::reaches (*model))
+        {
+            EXPECT_GE (r.distance, r.lowest) << Case::name << " " << rate << " " << r.what;
+            if (r.limitIncluded)
+            {
+                EXPECT_LE (r.distance, r.limit) << Case::name << " " << rate << " " << r.what;
+            }
+            else
+            {
+                EXPECT_LT (r.distance, r.limit) << Case::name << " " << rate << " " << r.what;
+            }
+        }
+    }
 }
 
 TYPED_TEST (ModelContract, DecayTimeGrowsWithReverb)

@@ -64,24 +64,6 @@ TEST (RoomReverb, LengthsAndTapsAt44100)
     EXPECT_EQ (room.getLengths().depth, 43);
 }
 
-TEST (RoomReverb, TapsStayInsideTheirLinesAtEveryRate)
-{
-    for (float rate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
-    {
-        RoomReverb room;
-        room.setSampleRate (rate);
-        const auto l = room.getLengths();
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_LE (l.tankTapsLeft[k], l.tankDelay[k]) << rate;
-            EXPECT_LE (l.tankTapsRight[k], l.tankDelay[k]) << rate;
-            EXPECT_LE (l.earlyTapsLeft[k], l.preDelay) << rate;
-            EXPECT_LE (l.earlyTapsRight[k], l.preDelay) << rate;
-            EXPECT_LT (l.depth, l.tankModAllpass[k]) << rate;
-        }
-    }
-}
-
 TEST (RoomReverb, WetLevelZeroGivesTheInputTimesTheDryGain)
 {
     RoomReverb room;

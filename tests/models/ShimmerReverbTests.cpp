@@ -106,7 +106,6 @@ const PrintedLengths printedLengths[] = {
       { 0, 1913, 2557, 4729 } },
 };
 
-constexpr float allRates[] = { 22050.0f, 24000.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 constexpr Flow allFlows[] = { Flow::dualTank, Flow::monoToStereo, Flow::mono };
 } // namespace
 
@@ -132,24 +131,6 @@ TEST (ShimmerReverb, LengthsDepthAndTapsAtTheStandardRates)
     m.setSampleRate (192000.0f); // the longest tap against its line at the highest rate
     EXPECT_EQ (m.getLengths().tapsLeft[3], 23311);
     EXPECT_EQ (m.getLengths().tankDelay[3], 37097);
-}
-
-TEST (ShimmerReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirAllpassesAtEveryRate)
-{
-    for (float rate : allRates)
-    {
-        Shimmer m;
-        m.setSampleRate (rate);
-        const auto l = m.getLengths();
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_GE (l.tapsLeft[k], 0) << rate;
-            EXPECT_LT (l.tapsLeft[k], l.tankDelay[k]) << rate << " left tap " << k;
-            EXPECT_LT (l.tapsRight[k], l.tankDelay[k]) << rate << " right tap " << k;
-            EXPECT_LT (l.depth, l.tankModAllpass[k]) << rate;
-            EXPECT_GT (l.diffuser[k], 0) << rate;
-        }
-    }
 }
 
 TEST (ShimmerReverb, EachStageWritesTheDiffusedImpulseTimesItsGains)
