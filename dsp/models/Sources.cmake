@@ -2,6 +2,7 @@
 set(AMBREL_MODEL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/../framework/ModuleModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RoomReverb.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RoomReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConcertHallReverb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlateReverb3.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringReverb.cpp
