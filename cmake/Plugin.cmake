@@ -46,13 +46,9 @@ juce_add_plugin(AmbrelHX2710
     AAX_CATEGORY AAX_ePlugInCategory_Reverb
     LV2URI "${AMBREL_LV2_URI}")
 
+include(dsp/models/Sources.cmake)
 target_sources(AmbrelHX2710 PRIVATE
-    dsp/framework/ModuleModel.cpp
-    dsp/models/RoomReverb.cpp
-    dsp/models/ConcertHallReverb.cpp
-    dsp/models/PlateReverb3.cpp
-    dsp/models/SpringReverb.cpp
-    dsp/models/ShimmerReverb.cpp
+    ${AMBREL_MODEL_SOURCES}
     plugin/FactoryBank.cpp
     plugin/HostParameter.cpp
     plugin/ModelSet.cpp

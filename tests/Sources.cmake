@@ -26,6 +26,7 @@ set(AMBREL_TEST_SOURCES
     plugin/HostileInputTests.cpp
     plugin/TailLengthTests.cpp
     plugin/TransportTests.cpp
+    models/ModelContractTests.cpp
     models/RoomReverbTests.cpp
     models/ConcertHallReverbTests.cpp
     models/PlateReverb3Tests.cpp

@@ -1,8 +1,8 @@
 // Local views of the delay and allpass blocks and the one-poles for block-wise
-// flows: a model copies buffer pointers, lengths, write positions, coefficients and
-// filter states into these for one processing call and stores the positions and
-// states back at its end. Two channels travel as one pair of doubles (SSE2, lane 0
-// left, lane 1 right); every packed operation is the same double operation per lane,
+// flows: a model makes these for one processing call; each copies its block's buffer
+// pointer, length, write position, coefficients and filter state, and its destructor
+// stores the position or state back, so a view is a scope. Two channels travel as one pair of doubles (simd::Pair,
+// lane 0 left, lane 1 right); every packed operation is the same double operation per lane,
 // in the order of the blocks' own process calls, so the results are bit for bit
 // those of the blocks. The blocks keep both channels of a position as one frame, so
 // a pair is one 16-byte load or store. The blocks' delayed, lastOutput and readPosition fields are
@@ -13,17 +13,20 @@
 #include "DelayingAllpassFilterS.h"
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
+#include "Simd.h"
 #include <cmath>
 #include <cstddef>
-#include <emmintrin.h>
-#include <xmmintrin.h>
+#include <type_traits>
 
 namespace block_views
 {
-// Stores both samples of a frame. A plain vector-of-double store, not _mm_storeu_pd:
-// that one's may-alias type makes the compiler reload every local view after it.
-typedef double FrameStore __attribute__ ((vector_size (16), aligned (8)));
-inline void storeFrame (double* frame, __m128d v) noexcept { *reinterpret_cast<FrameStore*> (frame) = (FrameStore) v; }
+using simd::loadPair;
+using simd::Pair;
+using simd::splat;
+
+// Stores both samples of a frame (simd::storePair keeps the element type's aliasing,
+// so the compiler need not reload the local views after it).
+inline void storeFrame (double* frame, Pair v) noexcept { simd::storePair (frame, v); }
 
 // A delay line or allpass: its frames and a cursor on the write position's frame.
 struct Line
@@ -32,11 +35,17 @@ struct Line
     double* end;    // one past the last frame
     double* cursor; // the write position's frame
     int length;
+    int* home; // the block's write position, set again when the view ends
 
     template <class Block>
     explicit Line (Block& b) noexcept
-        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length)
+        : begin (b.frames.get()), end (begin + 2 * b.length), cursor (begin + 2 * b.writeIndex), length (b.length),
+          home (&b.writeIndex)
     {}
+
+    ~Line() { *home = writeIndex(); }
+    Line (const Line&) = delete;
+    Line& operator= (const Line&) = delete;
 
     inline double* frame() const noexcept { return cursor; }
 
@@ -55,7 +64,7 @@ struct Line
         return begin + (offset < 0 ? offset + 2 * (std::ptrdiff_t) length : offset);
     }
 
-    inline __m128d pairBehind (int d) const noexcept { return _mm_loadu_pd (behind (d)); }
+    inline Pair pairBehind (int d) const noexcept { return loadPair (behind (d)); }
 
     inline int writeIndex() const noexcept { return (int) ((cursor - begin) / 2); }
 
@@ -72,7 +81,7 @@ struct Line
     }
 
     // behind (d) once k steps of a run are done (the cursor then k frames on, wrapped).
-    inline __m128d pairBehindAfter (int k, int d) const noexcept
+    inline Pair pairBehindAfter (int k, int d) const noexcept
     {
         const std::ptrdiff_t span = 2 * (std::ptrdiff_t) length;
         std::ptrdiff_t offset = (cursor - begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
@@ -80,26 +89,26 @@ struct Line
             offset += span;
         else if (offset >= span)
             offset -= span;
-        return _mm_loadu_pd (begin + offset);
+        return loadPair (begin + offset);
     }
 };
 
-inline __m128d pairOf (const double* a, const double* b) noexcept { return _mm_loadh_pd (_mm_load_sd (a), b); }
-inline __m128d pairOf (double a, double b) noexcept { return _mm_set_pd (b, a); }
-inline double lane0 (__m128d v) noexcept { return _mm_cvtsd_f64 (v); }
-inline double lane1 (__m128d v) noexcept { return _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
+inline Pair pairOf (const double* a, const double* b) noexcept { return simd::pair (*a, *b); }
+inline Pair pairOf (double a, double b) noexcept { return simd::pair (a, b); }
+inline double lane0 (Pair v) noexcept { return v[0]; }
+inline double lane1 (Pair v) noexcept { return v[1]; }
 
-inline void storePair (double* a, double* b, __m128d v) noexcept
+inline void storePair (double* a, double* b, Pair v) noexcept
 {
-    _mm_storel_pd (a, v);
-    _mm_storeh_pd (b, v);
+    *a = v[0];
+    *b = v[1];
 }
 
 // DelayLineS on both channels of one line.
-inline __m128d delayStereo (Line& l, __m128d x) noexcept
+inline Pair delayStereo (Line& l, Pair x) noexcept
 {
     double* frame = l.frame();
-    const __m128d out = _mm_loadu_pd (frame);
+    const Pair out = loadPair (frame);
     storeFrame (frame, x);
     l.advance();
     return out;
@@ -115,51 +124,44 @@ inline double delayMono (Line& l, double x) noexcept
 }
 
 // delayStereo and allpassStereo as the k-th step of a run (see Line::framesToEnd).
-inline __m128d delayStereoAt (const Line& l, int k, __m128d x) noexcept
+inline Pair delayStereoAt (const Line& l, int k, Pair x) noexcept
 {
     double* frame = l.ahead (k);
-    const __m128d out = _mm_loadu_pd (frame);
+    const Pair out = loadPair (frame);
     storeFrame (frame, x);
     return out;
 }
 
-inline __m128d allpassStereoAt (const Line& l, int k, __m128d x, __m128d g) noexcept
+inline Pair allpassStereoAt (const Line& l, int k, Pair x, Pair g) noexcept
 {
-    double* frame = l.ahead (k);
-    const __m128d d = _mm_loadu_pd (frame);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
-    storeFrame (frame, w);
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    Pair d;
+    return DelayingAllpassFilterS::step (l.ahead (k), x, g, d);
 }
 
 // DelayingAllpassFilterS: d = w[n-D]; w = x - g d; y = g w + d. The pair runs either
 // both channels of one line, or the left samples of two lines (a, b).
-inline __m128d allpassPair (double* a, double* b, __m128d x, __m128d g) noexcept
+inline Pair allpassPair (double* a, double* b, Pair x, Pair g) noexcept
 {
-    const __m128d d = pairOf (a, b);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
+    const Pair d = pairOf (a, b);
+    const Pair w = x - g * d;
     storePair (a, b, w);
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    return g * w + d;
 }
 
-inline __m128d allpassStereo (Line& l, __m128d x, __m128d g) noexcept
+inline Pair allpassStereo (Line& l, Pair x, Pair g) noexcept
 {
-    double* frame = l.frame();
-    const __m128d d = _mm_loadu_pd (frame);
-    const __m128d w = _mm_sub_pd (x, _mm_mul_pd (g, d));
-    storeFrame (frame, w);
+    Pair d;
+    const Pair y = DelayingAllpassFilterS::step (l.frame(), x, g, d);
     l.advance();
-    return _mm_add_pd (_mm_mul_pd (g, w), d);
+    return y;
 }
 
 inline double allpassMono (Line& l, double x, double g) noexcept
 {
-    double& slot = *l.frame();
-    const double d = slot;
-    const double w = x - g * d;
-    slot = w;
+    double d;
+    const double y = DelayingAllpassFilterS::step (l.frame(), x, g, d);
     l.advance();
-    return g * w + d;
+    return y;
 }
 
 // ModDelayingAllpassFilterS with its read position math in single precision; the
@@ -171,16 +173,21 @@ struct ModLine
     int write;
     float lengthAsFloat, depthAsFloat;
     double g;
-    __m128d gPair;
+    Pair gPair;
+    int* home; // the block's write position, set again when the view ends
 
     explicit ModLine (ModDelayingAllpassFilterS& b) noexcept
         : frames (b.frames.get()), length (b.length), write (b.writeIndex), lengthAsFloat ((float) b.length),
-          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (_mm_set1_pd (g))
+          depthAsFloat ((float) b.depth), g ((double) b.coefficient), gPair (splat (g)), home (&b.writeIndex)
     {}
+
+    ~ModLine() { *home = write; }
+    ModLine (const ModLine&) = delete;
+    ModLine& operator= (const ModLine&) = delete;
 
     inline double* at (int i) const noexcept { return frames + 2 * i; }
     inline double& leftAt (int i) const noexcept { return frames[2 * i]; }
-    inline __m128d pairAt (int i) const noexcept { return _mm_loadu_pd (at (i)); }
+    inline Pair pairAt (int i) const noexcept { return loadPair (at (i)); }
 
     inline void advance() noexcept
     {
@@ -190,11 +197,7 @@ struct ModLine
 
     int writeIndex() const noexcept { return write; }
 
-    struct ReadPoint
-    {
-        int index, next;
-        double fraction;
-    };
+    using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
 
     inline ReadPoint readPoint (float m) const noexcept { return readPointAt (write, m); }
 
@@ -208,97 +211,77 @@ struct ModLine
             write = 0;
     }
 
-    inline __m128d processStereoAt (int k, __m128d x, float m) noexcept
+    template <class Frame>
+    inline Frame processAt (int k, Frame x, float m) noexcept
     {
         const int w = write + k;
-        const ReadPoint r = readPointAt (w, m);
-        const __m128d f = _mm_set1_pd (r.fraction);
-        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
-        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
-        const __m128d wv = _mm_sub_pd (x, _mm_mul_pd (gPair, d));
-        storeFrame (at (w), wv);
-        return _mm_add_pd (_mm_mul_pd (gPair, wv), d);
+        Frame d;
+        if constexpr (std::is_same_v<Frame, Pair>)
+            return ModDelayingAllpassFilterS::step (frames, readPointAt (w, m), w, x, gPair, d);
+        else
+            return ModDelayingAllpassFilterS::step (frames, readPointAt (w, m), w, x, g, d);
     }
+
+    inline Pair processStereoAt (int k, Pair x, float m) noexcept { return processAt (k, x, m); }
 
     inline ReadPoint readPointAt (int writePosition, float m) const noexcept
     {
-        // m > 1 gives 1, then m < 0 gives 0: minss and maxss with the bound first keep
-        // m itself when the comparison fails (also for a NaN), as the two ifs do.
-        m = _mm_cvtss_f32 (_mm_max_ss (_mm_setzero_ps(), _mm_min_ss (_mm_set_ss (1.0f), _mm_set_ss (m))));
-        float p = (float) writePosition - depthAsFloat * m;
-        if (p < 0.0f)
-            p += lengthAsFloat;
-        if (! (p >= 0.0f && p < lengthAsFloat))
-            p = std::fmod (p, lengthAsFloat);
-        const int i = (int) p;
-        int next = i + 1;
-        if (next >= length)
-            next = 0;
-        return { i, next, (double) (p - (float) i) };
+        float position;
+        return ModDelayingAllpassFilterS::readPointAt (writePosition, simd::clampUnit (m), length, lengthAsFloat, depthAsFloat,
+                                                       position);
     }
 
-    inline __m128d processStereo (__m128d x, float m) noexcept
+    inline Pair processStereo (Pair x, float m) noexcept
     {
-        const ReadPoint r = readPoint (m);
-        const __m128d f = _mm_set1_pd (r.fraction);
-        const __m128d oneMinusF = _mm_set1_pd (1.0 - r.fraction);
-        const __m128d gv = gPair;
-        const __m128d d = _mm_add_pd (_mm_mul_pd (oneMinusF, pairAt (r.index)), _mm_mul_pd (f, pairAt (r.next)));
-        const __m128d w = _mm_sub_pd (x, _mm_mul_pd (gv, d));
-        storeFrame (at (write), w);
+        const Pair y = processAt (0, x, m);
         advance();
-        return _mm_add_pd (_mm_mul_pd (gv, w), d);
+        return y;
     }
 
     inline double processMono (double x, float m) noexcept
     {
-        const ReadPoint r = readPoint (m);
-        const double d = (1.0 - r.fraction) * leftAt (r.index) + r.fraction * leftAt (r.next);
-        const double w = x - g * d;
-        leftAt (write) = w;
+        const double y = processAt (0, x, m);
         advance();
-        return g * w + d;
+        return y;
     }
 };
 
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.
 struct PoleStereo
 {
-    __m128d a0, b1, state;
+    Pair a0, b1, state;
+    OnePoleV2* home; // takes the state back when the view ends
 
-    explicit PoleStereo (const OnePoleV2& f) noexcept
-        : a0 (_mm_set1_pd (f.a0)), b1 (_mm_set1_pd (f.b1)), state (pairOf (f.stateLeft, f.stateRight))
+    explicit PoleStereo (OnePoleV2& f) noexcept
+        : a0 (splat (f.a0)), b1 (splat (f.b1)), state (pairOf (f.stateLeft, f.stateRight)), home (&f)
     {}
 
-    inline __m128d lowpass (__m128d x) noexcept
+    ~PoleStereo()
     {
-        state = _mm_sub_pd (_mm_mul_pd (a0, x), _mm_mul_pd (b1, state));
-        return state;
+        home->stateLeft = lane0 (state);
+        home->stateRight = lane1 (state);
     }
+    PoleStereo (const PoleStereo&) = delete;
+    PoleStereo& operator= (const PoleStereo&) = delete;
 
-    inline __m128d highpass (__m128d x) noexcept { return _mm_sub_pd (x, lowpass (x)); }
+    inline Pair lowpass (Pair x) noexcept { return OnePole::lowpassStep (x, state, a0, b1); }
 
-    void storeTo (OnePoleV2& f) const noexcept
-    {
-        f.stateLeft = lane0 (state);
-        f.stateRight = lane1 (state);
-    }
+    inline Pair highpass (Pair x) noexcept { return x - lowpass (x); }
 };
 
 struct PoleMono
 {
     double a0, b1, state;
+    OnePoleV2* home; // takes the state back when the view ends
 
-    explicit PoleMono (const OnePoleV2& f) noexcept : a0 (f.a0), b1 (f.b1), state (f.stateLeft) {}
+    explicit PoleMono (OnePoleV2& f) noexcept : a0 (f.a0), b1 (f.b1), state (f.stateLeft), home (&f) {}
 
-    inline double lowpass (double x) noexcept
-    {
-        state = a0 * x - b1 * state;
-        return state;
-    }
+    ~PoleMono() { home->stateLeft = state; }
+    PoleMono (const PoleMono&) = delete;
+    PoleMono& operator= (const PoleMono&) = delete;
+
+    inline double lowpass (double x) noexcept { return OnePole::lowpassStep (x, state, a0, b1); }
 
     inline double highpass (double x) noexcept { return x - lowpass (x); }
-
-    void storeTo (OnePoleV2& f) const noexcept { f.stateLeft = state; }
 };
 } // namespace block_views

@@ -3,10 +3,13 @@
 // one chain of nodes s0 ... sM with two slots per node (current and previous
 // sample). ChirpLowDS holds up to 110 sections, ChirpHighDS up to 100. Node storage
 // is embedded, nothing allocates. Settings on the preparation path; the process
-// calls (per sample or per block, bit-identical) on the audio thread.
+// calls (per sample, per block, or several cascades' chains at once, all
+// bit-identical) on the audio thread.
 #pragma once
 
+#include "ChirpWavefront.h"
 #include "ModuleBase.h"
+#include "Simd.h"
 
 template <int MaxStages>
 class ChirpAllpassCascade : public ModuleBase
@@ -20,17 +23,14 @@ public:
 
     void processStereo (double& left, double& right) final
     {
-        const int current = phase & 1;
-        left = runChannel (nodesLeft, left, current);
-        right = runChannel (nodesRight, right, current);
-        phase = current ^ 1;
+        ChannelIo<2> io { { &left, &right }, { nodesLeft, nodesRight }, coefficient };
+        chirp_wavefront::plainStep<double, 2> (io, numStages, phase, 0);
     }
 
     void processMono (double& sample) final
     {
-        const int current = phase & 1;
-        sample = runChannel (nodesLeft, sample, current);
-        phase = current ^ 1;
+        ChannelIo<1> io { { &sample }, { nodesLeft }, coefficient };
+        chirp_wavefront::plainStep<double, 1> (io, numStages, phase, 0);
     }
 
     // Number of sections: m truncated toward zero, at most MaxStages. Counts below 1
@@ -44,6 +44,36 @@ public:
     // decimated or block-wise owners. left and right must not overlap.
     void processStereoBlock (double* left, double* right, int numSamples) noexcept;
     void processMonoBlock (double* samples, int numSamples) noexcept;
+
+    // One channel of a cascade as a chain of processChainsBlock.
+    struct Chain
+    {
+        double (*nodes)[2];
+        double coefficient;
+    };
+    Chain leftChain() noexcept { return { nodesLeft, coefficient }; }
+    Chain rightChain() noexcept { return { nodesRight, coefficient }; }
+
+    // Several chains of cascades with numStages sections each and one phase, run side
+    // by side two to a vector so that they share the floating-point pipelines: chain
+    // c works on x[i * Chains + c] for n consecutive samples i, with exactly the
+    // results of n per-sample calls of its cascade; phase moves on by n (every
+    // cascade of the chains takes the new value). Width sections are in flight.
+    template <int Width, int Chains>
+    static void processChainsBlock (const Chain (&chains)[Chains], int numStages, int& phase, double* x, int n) noexcept
+    {
+        static_assert (Chains % 2 == 0, "chains go in pairs");
+        if (n <= 0)
+            return;
+        InterleavedIo<Chains / 2> io { {}, {}, x };
+        for (int c = 0; c < Chains; ++c)
+            io.nodes[c] = chains[c].nodes;
+        for (int p = 0; p < Chains / 2; ++p)
+            io.a[p] = simd::pair (chains[2 * p].coefficient, chains[2 * p + 1].coefficient);
+        if (n > 1)
+            chirp_wavefront::wavefront<simd::Pair, Chains / 2, Width> (io, numStages, phase, n - 1);
+        chirp_wavefront::plainStep<simd::Pair, Chains / 2> (io, numStages, phase, n - 1);
+    }
 
     int numStages = 100;      // M, 1 ... MaxStages
     double coefficient = 0.6; // a
@@ -61,29 +91,45 @@ protected:
 private:
     using NodeSlots = double[2];
 
-    // s0 = x - a s0'; sk = (s(k-1) - sk') a + s(k-1)' for 0 < k < M; sM = s(M-1) a + s(M-1)',
-    // where ' marks the previous sample's value.
-    inline double runChannel (NodeSlots* nodes, double x, int current) const noexcept
+    // Channel c of one cascade: samples at buffers[c][i], nodes at nodes[c].
+    template <int Channels>
+    struct ChannelIo
     {
-        const int previous = current ^ 1;
-        const double a = coefficient;
-        const int m = numStages;
-        nodes[0][current] = x - a * nodes[0][previous];
-        for (int k = 1; k < m; ++k)
-            nodes[k][current] = (nodes[k - 1][current] - nodes[k][previous]) * a + nodes[k - 1][previous];
-        nodes[m][current] = nodes[m - 1][current] * a + nodes[m - 1][previous];
-        return nodes[m][current];
-    }
+        double* buffers[Channels];
+        NodeSlots* nodes[Channels];
+        double a;
+
+        double coefficient (int) const noexcept { return a; }
+        double node (int c, int k, int slot) const noexcept { return nodes[c][k][slot]; }
+        void setNode (int c, int k, int slot, double v) noexcept { nodes[c][k][slot] = v; }
+        double load (int i, int c) const noexcept { return buffers[c][i]; }
+        void store (int i, int c, double v) noexcept { buffers[c][i] = v; }
+    };
+
+    // Chains 2 p and 2 p + 1 as the lanes of group p; samples interleaved.
+    template <int Pairs>
+    struct InterleavedIo
+    {
+        NodeSlots* nodes[2 * Pairs];
+        simd::Pair a[Pairs];
+        double* x;
+
+        simd::Pair coefficient (int p) const noexcept { return a[p]; }
+        simd::Pair node (int p, int k, int slot) const noexcept
+        {
+            return simd::pair (nodes[2 * p][k][slot], nodes[2 * p + 1][k][slot]);
+        }
+        void setNode (int p, int k, int slot, simd::Pair v) noexcept
+        {
+            nodes[2 * p][k][slot] = v[0];
+            nodes[2 * p + 1][k][slot] = v[1];
+        }
+        simd::Pair load (int i, int p) const noexcept { return simd::loadPair (x + (i * Pairs + p) * 2); }
+        void store (int i, int p, simd::Pair v) noexcept { simd::storePair (x + (i * Pairs + p) * 2, v); }
+    };
 
     template <int NumChannels>
-    void runBlock (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int numSamples) noexcept;
-
-    template <int NumChannels>
-    void runWavefront (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int n) noexcept;
-
-    template <int Width, int NumChannels>
-    void runSectionGroup (double* const (&buffers)[NumChannels], NodeSlots* const (&nodes)[NumChannels], int firstNode, int n,
-                          int previousSlot, int latestSlot, double (&carry)[NumChannels]) noexcept;
+    void runBlock (double* const (&buffers)[NumChannels], int numSamples) noexcept;
 };
 
 // The low-band cascade of the spring (up to 110 sections).

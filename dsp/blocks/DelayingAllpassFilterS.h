@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ModuleBase.h"
+#include "Simd.h"
 #include <memory>
 
 class DelayingAllpassFilterS final : public ModuleBase
@@ -38,6 +39,20 @@ public:
 
     void setCoefficient (float g) noexcept { coefficient = g; }
 
+    // The section's arithmetic, once for every frame type (a channel's double, or both
+    // channels as a simd::Pair) and every caller, the process calls above and the
+    // block views: at slot, d = w[n-D] is read, w = x - g d is written, and
+    // y = g w + d is returned, d in `delayed`.
+    template <class Frame>
+    static inline Frame step (double* slot, Frame x, Frame g, Frame& delayedOut) noexcept
+    {
+        const Frame d = simd::load<Frame> (slot);
+        const Frame w = x - g * d;
+        simd::store (slot, w);
+        delayedOut = d;
+        return g * w + d;
+    }
+
     std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
     double delayed = 0.0;             // w[n-D] of the channel processed last
     double lastOutput = 0.0;          // y of the channel processed last
@@ -50,10 +65,8 @@ private:
     // y = g w + d; returns d.
     inline double processChannel (double* slot, double& x, double g) noexcept
     {
-        const double d = *slot;
-        const double w = x - g * d;
-        *slot = w;
-        x = g * w + d;
+        double d;
+        x = step (slot, x, g, d);
         return d;
     }
 

@@ -3,38 +3,21 @@
 // each step forms the block's own sum in the block's order and store() writes the
 // histories back, so the outputs and the block's state are those of its processStereo
 // calls, bit for bit, with the histories in registers instead of shifted through
-// memory. Audio thread; no allocation.
+// memory: the 10 kHz band split (CrossoverLanes), the 4.2 kHz sixth-order low-pass
+// (SixthOrderLanes) and the tenth-order low-passes (TenthOrderLanes). Audio thread;
+// no allocation.
 #pragma once
 
+#include "ChirpDownSampleFilter.h"
 #include "CrossoverFilters.h"
+#include "LP4k2_6P.h"
+#include "Simd.h"
 
 namespace filter_lanes
 {
-// Two doubles processed together; element-wise IEEE arithmetic, so every value is
-// the one scalar code gives.
-#if defined(__GNUC__)
-using Pair = double __attribute__ ((vector_size (16)));
-#else
-struct Pair
-{
-    double v[2];
-    double& operator[] (int k) noexcept { return v[k]; }
-    double operator[] (int k) const noexcept { return v[k]; }
-    friend Pair operator+ (Pair x, Pair y) noexcept { return { { x.v[0] + y.v[0], x.v[1] + y.v[1] } }; }
-    friend Pair operator- (Pair x, Pair y) noexcept { return { { x.v[0] - y.v[0], x.v[1] - y.v[1] } }; }
-    friend Pair operator* (Pair x, Pair y) noexcept { return { { x.v[0] * y.v[0], x.v[1] * y.v[1] } }; }
-};
-#endif
-
-inline Pair pair (double first, double second) noexcept
-{
-    Pair v;
-    v[0] = first;
-    v[1] = second;
-    return v;
-}
-
-inline Pair splat (double value) noexcept { return pair (value, value); }
+using simd::pair;
+using simd::Pair;
+using simd::splat;
 
 // The 10 kHz band split.
 class CrossoverLanes
@@ -77,6 +60,104 @@ private:
     Crossover10k& filter;
     const Pair b0, b1, b2, a1, a2, a3, a4;
     Pair x, offset, x1, x2, x3, x4, y1, y2, y3, y4;
+};
+
+// The 4.2 kHz sixth-order low-pass.
+class SixthOrderLanes
+{
+public:
+    explicit SixthOrderLanes (LP4k2_6P& f) noexcept
+        : filter (f), b0 (splat (f.b0)), b1 (splat (f.b1)), b2 (splat (f.b2)), b3 (splat (f.b3)), a1 (splat (f.a1)),
+          a2 (splat (f.a2)), a3 (splat (f.a3)), a4 (splat (f.a4)), a5 (splat (f.a5)), a6 (splat (f.a6))
+    {
+        const auto& l = f.historyLeft;
+        const auto& r = f.historyRight;
+        x = pair (l.x, r.x), offset = pair (l.offsetOutput, r.offsetOutput);
+        x1 = pair (l.x1, r.x1), x2 = pair (l.x2, r.x2), x3 = pair (l.x3, r.x3);
+        x4 = pair (l.x4, r.x4), x5 = pair (l.x5, r.x5), x6 = pair (l.x6, r.x6);
+        y1 = pair (l.y1, r.y1), y2 = pair (l.y2, r.y2), y3 = pair (l.y3, r.y3);
+        y4 = pair (l.y4, r.y4), y5 = pair (l.y5, r.y5), y6 = pair (l.y6, r.y6);
+    }
+
+    Pair step (Pair in) noexcept
+    {
+        x = in;
+        const Pair sum =
+            b0 * (x + x6) + b1 * (x1 + x5) + b2 * (x2 + x4) + b3 * x3 + a1 * y1 + a2 * y2 + a3 * y3 + a4 * y4 + a5 * y5 + a6 * y6;
+        offset = sum + splat (1e-20);
+        const Pair y = offset - splat (1e-20);
+        x6 = x5, x5 = x4, x4 = x3, x3 = x2, x2 = x1, x1 = x;
+        y6 = y5, y5 = y4, y4 = y3, y3 = y2, y2 = y1, y1 = y;
+        return y;
+    }
+
+    void store() const noexcept
+    {
+        auto& l = filter.historyLeft;
+        auto& r = filter.historyRight;
+        l.x = x[0], r.x = x[1], l.offsetOutput = offset[0], r.offsetOutput = offset[1];
+        l.x1 = x1[0], l.x2 = x2[0], l.x3 = x3[0], l.x4 = x4[0], l.x5 = x5[0], l.x6 = x6[0];
+        r.x1 = x1[1], r.x2 = x2[1], r.x3 = x3[1], r.x4 = x4[1], r.x5 = x5[1], r.x6 = x6[1];
+        l.y1 = y1[0], l.y2 = y2[0], l.y3 = y3[0], l.y4 = y4[0], l.y5 = y5[0], l.y6 = y6[0];
+        r.y1 = y1[1], r.y2 = y2[1], r.y3 = y3[1], r.y4 = y4[1], r.y5 = y5[1], r.y6 = y6[1];
+    }
+
+private:
+    LP4k2_6P& filter;
+    const Pair b0, b1, b2, b3, a1, a2, a3, a4, a5, a6;
+    Pair x, offset, x1, x2, x3, x4, x5, x6, y1, y2, y3, y4, y5, y6;
+};
+
+// The tenth-order low-passes.
+class TenthOrderLanes
+{
+public:
+    using C = TenthOrderLowpass::CoefficientIndex;
+    static constexpr int order = TenthOrderLowpass::order;
+
+    explicit TenthOrderLanes (TenthOrderLowpass& f) noexcept : filter (f)
+    {
+        for (int k = 0; k < TenthOrderLowpass::numCoefficients; ++k)
+            c[k] = splat (f.coeffs[k]);
+        for (int k = 0; k < order; ++k)
+        {
+            x[k] = pair (f.historyLeft.x[k], f.historyRight.x[k]);
+            y[k] = pair (f.historyLeft.y[k], f.historyRight.y[k]);
+        }
+    }
+
+    Pair step (Pair in) noexcept
+    {
+        const Pair acc = (in + x[9]) * c[C::b0] + (x[0] + x[8]) * c[C::b1] + (x[1] + x[7]) * c[C::b2] + (x[2] + x[6]) * c[C::b3]
+                         + (x[3] + x[5]) * c[C::b4] + x[4] * c[C::b5] + c[C::a1] * y[0] + c[C::a2] * y[1] + c[C::a3] * y[2]
+                         + c[C::a4] * y[3] + c[C::a5] * y[4] + c[C::a6] * y[5] + c[C::a7] * y[6] + c[C::a8] * y[7]
+                         + c[C::a9] * y[8] + c[C::a10] * y[9];
+        const Pair out = (acc + splat (1e-20)) - splat (1e-20);
+        for (int k = order - 1; k > 0; --k)
+        {
+            x[k] = x[k - 1];
+            y[k] = y[k - 1];
+        }
+        x[0] = in;
+        y[0] = out;
+        return out;
+    }
+
+    void store() const noexcept
+    {
+        for (int k = 0; k < order; ++k)
+        {
+            filter.historyLeft.x[k] = x[k][0];
+            filter.historyRight.x[k] = x[k][1];
+            filter.historyLeft.y[k] = y[k][0];
+            filter.historyRight.y[k] = y[k][1];
+        }
+    }
+
+private:
+    TenthOrderLowpass& filter;
+    Pair c[TenthOrderLowpass::numCoefficients];
+    Pair x[order], y[order];
 };
 
 // One block over n samples of its two channels (left[i], right[i]).

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "DspBase.h"
+#include "Simd.h"
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,48 @@ public:
         advance();
     }
 
+    // Read position for modulation m at write position `write`, m already clamped to
+    // [0, 1] (the caller's form of it, which the measured instruction counts chose: the
+    // two ifs in the process calls, simd::clampUnit in the block views; the values are
+    // the same, also for a NaN). Position math in single precision. fmodf only changes values outside
+    // [0, length), so it is skipped for the ordinary case with the same result.
+    // Shared by the process calls and the block views.
+    struct ReadPoint
+    {
+        int index, next;
+        double fraction;
+    };
+    static inline ReadPoint readPointAt (int write, float clamped, int length, float lengthAsFloat, float depthAsFloat,
+                                         float& position) noexcept
+    {
+        float p = (float) write - depthAsFloat * clamped;
+        if (p < 0.0f)
+            p += lengthAsFloat;
+        if (! (p >= 0.0f && p < lengthAsFloat))
+            p = std::fmod (p, lengthAsFloat);
+        position = p;
+        const int i = (int) p; // p >= 0 here, so truncation is floorf
+        int next = i + 1;
+        if (next >= length)
+            next = 0;
+        return { i, next, (double) (p - (float) i) };
+    }
+
+    // The section's arithmetic, once for every frame type (a channel's double, or both
+    // channels as a simd::Pair) and every caller: d interpolated between frames
+    // r.index and r.next of the channel(s) at `channel` (frames 2 doubles apart),
+    // w = x - g d written at frame `write`, y = g w + d returned, d in `delayed`.
+    template <class Frame>
+    static inline Frame step (double* channel, const ReadPoint& r, int write, Frame x, Frame g, Frame& delayedOut) noexcept
+    {
+        const Frame d = simd::broadcast<Frame> (1.0 - r.fraction) * simd::load<Frame> (channel + 2 * r.index)
+                        + simd::broadcast<Frame> (r.fraction) * simd::load<Frame> (channel + 2 * r.next);
+        const Frame w = x - g * d;
+        simd::store (channel + 2 * write, w);
+        delayedOut = d;
+        return g * w + d;
+    }
+
     std::unique_ptr<double[]> frames; // internal signal w: left at 2 i, right at 2 i + 1
     double delayed = 0.0;             // interpolated w of the channel processed last
     double lastOutput = 0.0;          // y of the channel processed last
@@ -62,44 +105,20 @@ public:
     int depth = 0;                    // largest modulation distance in samples
 
 private:
-    // Read position for modulation m: clamped to [0, 1], position math in single
-    // precision. fmodf only changes values outside [0, length), so it is skipped for
-    // the ordinary case with the same result.
-    struct ReadPoint
-    {
-        int index, next;
-        double fraction;
-    };
-
     inline ReadPoint readPoint (float m) noexcept
     {
         if (m > 1.0f)
             m = 1.0f;
         if (m < 0.0f)
             m = 0.0f;
-        const float lengthAsFloat = (float) length;
-        float p = (float) writeIndex - (float) depth * m;
-        if (p < 0.0f)
-            p += lengthAsFloat;
-        if (! (p >= 0.0f && p < lengthAsFloat))
-            p = std::fmod (p, lengthAsFloat);
-        readPosition = p;
-        const int i = (int) p; // p >= 0 here, so truncation is floorf
-        int next = i + 1;
-        if (next >= length)
-            next = 0;
-        return { i, next, (double) (p - (float) i) };
+        return readPointAt (writeIndex, m, length, (float) length, (float) depth, readPosition);
     }
 
-    // One channel (channel points at its first slot; frames are 2 doubles apart):
-    // w = x - g d is written and x becomes y = g w + d; returns d.
+    // One channel (channel points at its first slot): x becomes y; returns d.
     inline double processChannel (double* channel, double& x, const ReadPoint& r) noexcept
     {
-        const double g = coefficient;
-        const double d = (1.0 - r.fraction) * channel[2 * r.index] + r.fraction * channel[2 * r.next];
-        const double w = x - g * d;
-        channel[2 * writeIndex] = w;
-        x = g * w + d;
+        double d;
+        x = step (channel, r, writeIndex, x, (double) coefficient, d);
         return d;
     }
 

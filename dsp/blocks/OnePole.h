@@ -49,13 +49,18 @@ public:
     double stateLeft = 0.0;  // previous low-pass output, left (or mono)
     double stateRight = 0.0; // previous low-pass output, right
 
-protected:
-    inline double lowpass (double in, double& state) const noexcept
+    // The low-pass step, once for every frame type (a channel's double, or both
+    // channels as a simd::Pair) and every caller: y = a0 x - b1 state; state = y.
+    template <class Frame>
+    static inline Frame lowpassStep (Frame in, Frame& state, Frame a0, Frame b1) noexcept
     {
-        const double y = a0 * in - b1 * state;
+        const Frame y = a0 * in - b1 * state;
         state = y;
         return y;
     }
+
+protected:
+    inline double lowpass (double in, double& state) const noexcept { return lowpassStep (in, state, a0, b1); }
 };
 
 // The one-pole of the room, plate, hall and shimmer models: reset gives cutoff 0 and

@@ -10,8 +10,9 @@
 // allocation.
 #pragma once
 
+#include "Simd.h"
 #include "WavetableOsc.h"
-#include <emmintrin.h>
+#include <cstring>
 
 namespace block_views
 {
@@ -40,11 +41,11 @@ public:
             counters[k] = o.rampCounter;
             lengths[k] = o.rampLength;
         }
-        phase = _mm_load_ps (phases);
-        current = _mm_load_ps (currents);
-        step = _mm_load_ps (steps);
-        counter = _mm_load_si128 (reinterpret_cast<const __m128i*> (counters));
-        length = _mm_load_si128 (reinterpret_cast<const __m128i*> (lengths));
+        phase = Float4 { phases[0], phases[1], phases[2], phases[3] };
+        current = Float4 { currents[0], currents[1], currents[2], currents[3] };
+        step = Float4 { steps[0], steps[1], steps[2], steps[3] };
+        counter = Int4 { counters[0], counters[1], counters[2], counters[3] };
+        length = Int4 { lengths[0], lengths[1], lengths[2], lengths[3] };
     }
 
     OscillatorQuad (const OscillatorQuad&) = delete;
@@ -54,16 +55,11 @@ public:
     {
         if (perOscillator)
             return;
-        alignas (16) float phases[4], currents[4];
-        alignas (16) int counters[4];
-        _mm_store_ps (phases, phase);
-        _mm_store_ps (currents, current);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (counters), counter);
         for (int k = 0; k < 4; ++k)
         {
-            oscs[k]->phase = phases[k];
-            oscs[k]->currentIncrement = currents[k];
-            oscs[k]->rampCounter = counters[k];
+            oscs[k]->phase = phase[k];
+            oscs[k]->currentIncrement = current[k];
+            oscs[k]->rampCounter = counter[k];
         }
     }
 
@@ -78,34 +74,38 @@ public:
         }
 
         // Glide: while counter < length, counter + 1 and increment + step.
-        const __m128i gliding = _mm_cmplt_epi32 (counter, length);
-        counter = _mm_sub_epi32 (counter, gliding);
-        const __m128 mask = _mm_castsi128_ps (gliding);
-        current = _mm_or_ps (_mm_and_ps (mask, _mm_add_ps (current, step)), _mm_andnot_ps (mask, current));
+        const Int4 gliding = counter < length;
+        counter = counter - gliding;
+        current = simd::select (gliding, current + step, current);
 
         // Table tick: i = (int) phase, frac = phase - i; the phase wraps at 1024 once.
-        const __m128 a = phase;
-        const __m128i i = _mm_cvttps_epi32 (a);
-        const __m128 frac = _mm_sub_ps (a, _mm_cvtepi32_ps (i));
-        const __m128 sum = _mm_add_ps (a, current);
-        const __m128 wrap = _mm_cmpge_ps (sum, _mm_set1_ps (1024.0f));
-        phase = _mm_sub_ps (sum, _mm_and_ps (wrap, _mm_set1_ps (1024.0f)));
-        const __m128i i1 = _mm_add_epi32 (i, _mm_set1_epi32 (1));
-        const __m128i j = _mm_andnot_si128 (_mm_cmpgt_epi32 (i1, _mm_set1_epi32 (1023)), i1);
+        const Float4 a = phase;
+        const Int4 i = simd::truncate (a);
+        const Float4 frac = a - simd::toFloat (i);
+        const Float4 sum = a + current;
+        const Int4 wrap = sum >= simd::splat4 (1024.0f);
+        phase = sum - (Float4) (wrap & (Int4) simd::splat4 (1024.0f));
+        const Int4 i1 = i + 1;
+        const Int4 j = ~(i1 > 1023) & i1;
 
+        // The table reads go through memory: one store and four loads beat four lane
+        // extractions.
         alignas (16) int is[4], js[4];
-        _mm_store_si128 (reinterpret_cast<__m128i*> (is), i);
-        _mm_store_si128 (reinterpret_cast<__m128i*> (js), j);
-        const __m128 atI = _mm_set_ps (tables[3][is[3]], tables[2][is[2]], tables[1][is[1]], tables[0][is[0]]);
-        const __m128 atJ = _mm_set_ps (tables[3][js[3]], tables[2][js[2]], tables[1][js[1]], tables[0][js[0]]);
-        _mm_storeu_ps (out, _mm_add_ps (_mm_mul_ps (_mm_sub_ps (atJ, atI), frac), atJ));
+        std::memcpy (is, &i, sizeof is);
+        std::memcpy (js, &j, sizeof js);
+        const Float4 atI { tables[0][is[0]], tables[1][is[1]], tables[2][is[2]], tables[3][is[3]] };
+        const Float4 atJ { tables[0][js[0]], tables[1][js[1]], tables[2][js[2]], tables[3][js[3]] };
+        const Float4 value = (atJ - atI) * frac + atJ;
+        std::memcpy (out, &value, sizeof value);
     }
 
 private:
     WavetableOsc* oscs[4];
     const float* tables[4] {};
-    __m128 phase, current, step;
-    __m128i counter, length;
+    using Float4 = simd::Float4;
+    using Int4 = simd::Int4;
+    Float4 phase, current, step;
+    Int4 counter, length;
     bool perOscillator = false;
 };
 } // namespace block_views

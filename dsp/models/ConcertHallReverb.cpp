@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include "TankStage.h"
 #include <cmath>
 
 namespace
@@ -40,58 +41,71 @@ inline double tapSum (double p, double q, double r, double s) noexcept
 
 using namespace block_views;
 
-inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
+inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
 {
-    const __m128d nearWeight = _mm_set1_pd (tapWeightNear);
-    __m128d sum = _mm_add_pd (_mm_mul_pd (nearWeight, p), _mm_mul_pd (_mm_set1_pd (tapWeightFar), q));
-    sum = _mm_sub_pd (sum, _mm_mul_pd (nearWeight, r));
-    sum = _mm_sub_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeightLast), s));
-    return _mm_mul_pd (_mm_set1_pd (tapGain), sum);
+    const Pair nearWeight = splat (tapWeightNear);
+    Pair sum = nearWeight * p + splat (tapWeightFar) * q;
+    sum = sum - nearWeight * r;
+    sum = sum - splat (tapWeightLast) * s;
+    return splat (tapGain) * sum;
 }
 
 // One half of the block flows: the operations of Half::processStereo and
-// Half::processMono on local views of its members.
-struct HalfStereo
+// Half::processMono on local views of its members, both channels as one pair
+// (Frame = Pair) or one channel (Frame = double).
+template <class Frame>
+struct HalfView
 {
-    PoleStereo damping, tone;
+    Pole<Frame> damping, tone;
     Line position1, position2, position3;
     ModLine position4;
     Line position5, position6;
     ModLine position7;
     Line position8, position9, position10;
-    __m128d g1, g2, g5, g8, g9;
+    Frame g1, g2, g5, g8, g9;
 
     template <class Half>
-    explicit HalfStereo (const Half& h) noexcept
+    explicit HalfView (const Half& h) noexcept
         : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
           position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
           position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 (_mm_set1_pd ((double) h.position1.coefficient)), g2 (_mm_set1_pd ((double) h.position2.coefficient)),
-          g5 (_mm_set1_pd ((double) h.position5.coefficient)), g8 (_mm_set1_pd ((double) h.position8.coefficient)),
-          g9 (_mm_set1_pd ((double) h.position9.coefficient))
+          g1 (splatFrame<Frame> ((double) h.position1.coefficient)), g2 (splatFrame<Frame> ((double) h.position2.coefficient)),
+          g5 (splatFrame<Frame> ((double) h.position5.coefficient)), g8 (splatFrame<Frame> ((double) h.position8.coefficient)),
+          g9 (splatFrame<Frame> ((double) h.position9.coefficient))
     {}
 
     // One sample of the half as the k-th step of a run in which no line wraps (see
     // Line::framesToEnd).
-    forcedinline __m128d processAt (int k, __m128d y, __m128d h, float sweep4, float sweep7, __m128d d) noexcept
+    forcedinline Frame processAt (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
     {
-        const __m128d damped = damping.lowpass (y);
-        __m128d x = _mm_add_pd (
-            _mm_add_pd (_mm_mul_pd (_mm_set1_pd (directWeight), y), _mm_mul_pd (_mm_set1_pd (dampedWeight), damped)), h);
+        return step<Stepping::run> (k, y, h, sweep4, sweep7, d);
+    }
+
+    // One sample, then every line moves on.
+    inline Frame process (Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    {
+        return step<Stepping::plain> (0, y, h, sweep4, sweep7, d);
+    }
+
+    template <Stepping S>
+    forcedinline Frame step (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    {
+        const Frame damped = damping.lowpass (y);
+        Frame x = splatFrame<Frame> (directWeight) * y + splatFrame<Frame> (dampedWeight) * damped + h;
         x = tone.lowpass (x);
-        x = allpassStereoAt (position1, k, x, g1);
-        x = allpassStereoAt (position2, k, x, g2);
-        x = delayStereoAt (position3, k, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
-        x = position4.processStereoAt (k, x, sweep4);
-        x = allpassStereoAt (position5, k, x, g5);
-        x = delayStereoAt (position6, k, x);
-        x = _mm_add_pd (_mm_mul_pd (x, d), h);
-        x = position7.processStereoAt (k, x, sweep7);
-        x = allpassStereoAt (position8, k, x, g8);
-        x = allpassStereoAt (position9, k, x, g9);
-        x = delayStereoAt (position10, k, x);
-        return _mm_mul_pd (x, d);
+        x = allpassStep<S> (position1, k, x, g1);
+        x = allpassStep<S> (position2, k, x, g2);
+        x = delayStep<S> (position3, k, x);
+        x = x * d + h;
+        x = modAllpassStep<S> (position4, k, x, sweep4);
+        x = allpassStep<S> (position5, k, x, g5);
+        x = delayStep<S> (position6, k, x);
+        x = x * d + h;
+        x = modAllpassStep<S> (position7, k, x, sweep7);
+        x = allpassStep<S> (position8, k, x, g8);
+        x = allpassStep<S> (position9, k, x, g9);
+        x = delayStep<S> (position10, k, x);
+        return x * d;
     }
 
     int framesToEnd() const noexcept
@@ -106,81 +120,10 @@ struct HalfStereo
         position1.skip (n), position2.skip (n), position3.skip (n), position4.skip (n), position5.skip (n);
         position6.skip (n), position7.skip (n), position8.skip (n), position9.skip (n), position10.skip (n);
     }
-
-    template <class Half>
-    void storeTo (const Half& h) const noexcept
-    {
-        damping.storeTo (h.damping);
-        tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.writeIndex();
-        h.position2.writeIndex = position2.writeIndex();
-        h.position3.writeIndex = position3.writeIndex();
-        h.position4.writeIndex = position4.writeIndex();
-        h.position5.writeIndex = position5.writeIndex();
-        h.position6.writeIndex = position6.writeIndex();
-        h.position7.writeIndex = position7.writeIndex();
-        h.position8.writeIndex = position8.writeIndex();
-        h.position9.writeIndex = position9.writeIndex();
-        h.position10.writeIndex = position10.writeIndex();
-    }
 };
 
-struct HalfMono
-{
-    PoleMono damping, tone;
-    Line position1, position2, position3;
-    ModLine position4;
-    Line position5, position6;
-    ModLine position7;
-    Line position8, position9, position10;
-    double g1, g2, g5, g8, g9;
-
-    template <class Half>
-    explicit HalfMono (const Half& h) noexcept
-        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
-          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
-          position8 (h.position8), position9 (h.position9), position10 (h.position10), g1 ((double) h.position1.coefficient),
-          g2 ((double) h.position2.coefficient), g5 ((double) h.position5.coefficient), g8 ((double) h.position8.coefficient),
-          g9 ((double) h.position9.coefficient)
-    {}
-
-    inline double process (double y, double h, float sweep4, float sweep7, double d) noexcept
-    {
-        const double damped = damping.lowpass (y);
-        double x = directWeight * y + dampedWeight * damped + h;
-        x = tone.lowpass (x);
-        x = allpassMono (position1, x, g1);
-        x = allpassMono (position2, x, g2);
-        x = delayMono (position3, x);
-        x = x * d + h;
-        x = position4.processMono (x, sweep4);
-        x = allpassMono (position5, x, g5);
-        x = delayMono (position6, x);
-        x = x * d + h;
-        x = position7.processMono (x, sweep7);
-        x = allpassMono (position8, x, g8);
-        x = allpassMono (position9, x, g9);
-        x = delayMono (position10, x);
-        return x * d;
-    }
-
-    template <class Half>
-    void storeTo (const Half& h) const noexcept
-    {
-        damping.storeTo (h.damping);
-        tone.storeTo (h.tone);
-        h.position1.writeIndex = position1.writeIndex();
-        h.position2.writeIndex = position2.writeIndex();
-        h.position3.writeIndex = position3.writeIndex();
-        h.position4.writeIndex = position4.writeIndex();
-        h.position5.writeIndex = position5.writeIndex();
-        h.position6.writeIndex = position6.writeIndex();
-        h.position7.writeIndex = position7.writeIndex();
-        h.position8.writeIndex = position8.writeIndex();
-        h.position9.writeIndex = position9.writeIndex();
-        h.position10.writeIndex = position10.writeIndex();
-    }
-};
+using HalfStereo = HalfView<Pair>;
+using HalfMono = HalfView<double>;
 } // namespace
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
@@ -448,7 +391,7 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
     PoleStereo highpassA (inputHighpassA), highpassB (inputHighpassB);
     const float target = reverbAmount, smoothing = reverbSmoothing;
     float smoothed = reverbSmoothed;
-    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+    Pair feedback = pairOf (feedbackLeft, feedbackRight);
 
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
     // its cursor plus k, and the cursors move on once per run.
@@ -462,16 +405,16 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
             float sweep[4];
             lfos.next (sweep);
             const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-            const __m128d d = _mm_set1_pd ((double) smoothed);
+            const Pair d = splat ((double) smoothed);
 
             double dryL = left[i], dryR = right[i];
-            const __m128d dry = pairOf (dryL, dryR);
-            const __m128d outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
+            const Pair dry = pairOf (dryL, dryR);
+            const Pair outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
             feedback = b.processAt (k, outA, highpassB.highpass (dry), sweep2, sweep3, d);
 
             const int done = k + 1;
-            const __m128d wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
-                                        a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
+            const Pair wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
+                                     a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
 
             double wetL = lane0 (wet), wetR = lane1 (wet);
             drySmoother.processStereo (dryL, dryR);
@@ -484,10 +427,6 @@ void ConcertHallReverb::processDualTankPath (float* left, float* right, int numS
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }
@@ -523,8 +462,8 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
         const Line& b3 = b.position3;
         const Line& b6 = b.position6;
         const Line& b10 = b.position10;
-        const __m128d wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
-                                    pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
+        const Pair wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
+                                 pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
 
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
@@ -534,10 +473,6 @@ void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numS
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = feedback;
 }
 
@@ -579,9 +514,5 @@ void ConcertHallReverb::monoFlow (float* samples, int numSamples)
     }
 
     reverbSmoothed = smoothed;
-    a.storeTo (halfA());
-    b.storeTo (halfB());
-    highpassA.storeTo (inputHighpassA);
-    highpassB.storeTo (inputHighpassB);
     feedbackLeft = feedback;
 }

@@ -4,6 +4,7 @@
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
 #include "RateClass.h"
+#include "TankStage.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -91,63 +92,31 @@ inline double tapSum (const double w[4], double p, double q, double r, double s)
 
 using namespace block_views;
 
-inline __m128d tapSum (const double w[4], __m128d p, __m128d q, __m128d r, __m128d s) noexcept
+inline Pair tapSum (const double w[4], Pair p, Pair q, Pair r, Pair s) noexcept
 {
-    __m128d sum = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (w[0]), p), _mm_mul_pd (_mm_set1_pd (w[1]), q));
-    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (w[2]), r));
-    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (w[3]), s));
-    return _mm_mul_pd (_mm_set1_pd (wetScale), sum);
+    Pair sum = splat (w[0]) * p + splat (w[1]) * q;
+    sum = sum + splat (w[2]) * r;
+    sum = sum + splat (w[3]) * s;
+    return splat (wetScale) * sum;
 }
 
-// One tank stage (the operations of stageMono) on local views, both channels as one
-// pair of doubles.
-struct TankStageStereo
+// The tank stage's tone section: the blend l + (x - l) t with the low-pass (the
+// operations of stageMono after the second allpass).
+template <class Frame>
+struct PlateTone
 {
-    ModLine modAllpass;
-    Line allpassA, allpassB, delay;
-    PoleStereo lowpass;
-    __m128d gA, gB;
+    Pole<Frame> lowpass;
 
-    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
-                     DelayLineS& d) noexcept
-        : modAllpass (m), allpassA (a), allpassB (b), delay (d), lowpass (l), gA (_mm_set1_pd ((double) a.coefficient)),
-          gB (_mm_set1_pd ((double) b.coefficient))
-    {}
+    explicit PlateTone (OnePoleV2& l) noexcept : lowpass (l) {}
 
-    // One sample of the stage as the k-th step of a run in which no line
-    // wraps (see Line::framesToEnd).
-    inline __m128d processAt (int k, __m128d v, float m, __m128d t) noexcept
+    inline Frame operator() (Frame x, Frame t) noexcept
     {
-        v = modAllpass.processStereoAt (k, v, m);
-        v = allpassStereoAt (allpassA, k, v, gA);
-        const __m128d pre = allpassStereoAt (allpassB, k, v, gB);
-        const __m128d l = lowpass.lowpass (pre);
-        return delayStereoAt (delay, k, _mm_add_pd (l, _mm_mul_pd (_mm_sub_pd (pre, l), t)));
-    }
-
-    int framesToEnd() const noexcept
-    {
-        return std::min ({ modAllpass.framesToEnd(), allpassA.framesToEnd(), allpassB.framesToEnd(), delay.framesToEnd() });
-    }
-
-    void skip (int n) noexcept
-    {
-        modAllpass.skip (n);
-        allpassA.skip (n);
-        allpassB.skip (n);
-        delay.skip (n);
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, DelayingAllpassFilterS& b, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpassA.writeIndex();
-        b.writeIndex = allpassB.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        lowpass.storeTo (l);
+        const Frame l = lowpass.lowpass (x);
+        return l + (x - l) * t;
     }
 };
+
+using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
 } // namespace
 
 PlateReverb3::PlateReverb3()
@@ -325,14 +294,14 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitHigh2, highLeft, highRight, numSamples);
 
     Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
-    const __m128d g1 = _mm_set1_pd ((double) diffuser1.coefficient), g2 = _mm_set1_pd ((double) diffuser2.coefficient);
-    const __m128d g3 = _mm_set1_pd ((double) diffuser3.coefficient), g4 = _mm_set1_pd ((double) diffuser4.coefficient);
+    const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
+    const Pair g3 = splat ((double) diffuser3.coefficient), g4 = splat ((double) diffuser4.coefficient);
     PoleStereo highpass (inputHighpass);
     for (int i = 0; i < numSamples; ++i)
     {
         double hiL = highLeft[i], hiR = highRight[i];
         highBandDelay.processStereo (hiL, hiR);
-        __m128d y = highpass.highpass (pairOf (hiL + lowLeft[i], hiR + lowRight[i]));
+        Pair y = highpass.highpass (pairOf (hiL + lowLeft[i], hiR + lowRight[i]));
         y = allpassStereo (d1, y, g1);
         y = allpassStereo (d2, y, g2);
         y = allpassStereo (d3, y, g3);
@@ -340,11 +309,6 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
         diffusedLeft[i] = lane0 (y);
         diffusedRight[i] = lane1 (y);
     }
-    highpass.storeTo (inputHighpass);
-    diffuser1.writeIndex = d1.writeIndex();
-    diffuser2.writeIndex = d2.writeIndex();
-    diffuser3.writeIndex = d3.writeIndex();
-    diffuser4.writeIndex = d4.writeIndex();
 }
 
 // The same in mono on the left memories: the input is the mean of left and right, or
@@ -392,15 +356,15 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     if (numSamples <= 0)
         return;
 
-    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const Pair g = splat ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = toneCurrent;
     const int tap0 = tapsLeft[0], tap1 = tapsLeft[1], tap2 = tapsLeft[2], tap3 = tapsLeft[3];
-    TankStageStereo stage1 (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
-    TankStageStereo stage2 (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
-    TankStageStereo stage3 (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
-    TankStageStereo stage4 (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
-    __m128d feedback = pairOf (feedbackLeft, feedbackRight);
+    StageStereo stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
+    StageStereo stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
+    StageStereo stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
+    StageStereo stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
+    Pair feedback = pairOf (feedbackLeft, feedbackRight);
 
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
     // its cursor plus k, and the cursors move on once per run.
@@ -414,18 +378,18 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
             tone = (tone - toneTarget) * smoothing + toneTarget;
             float m[4];
             mods.next (m);
-            const __m128d t = _mm_set1_pd ((double) tone);
+            const Pair t = splat ((double) tone);
 
             double dryL = left[i], dryR = right[i];
-            const __m128d d = pairOf (diffusedLeft[i], diffusedRight[i]);
+            const Pair d = pairOf (diffusedLeft[i], diffusedRight[i]);
 
-            __m128d v = stage1.processAt (k, _mm_add_pd (_mm_mul_pd (g, feedback), d), m[0], t);
-            v = stage2.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[1], t);
-            v = stage3.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[2], t);
-            feedback = stage4.processAt (k, _mm_add_pd (_mm_mul_pd (g, v), d), m[3], t);
+            Pair v = stage1.processAt (k, g * feedback + d, m[0], t);
+            v = stage2.processAt (k, g * v + d, m[1], t);
+            v = stage3.processAt (k, g * v + d, m[2], t);
+            feedback = stage4.processAt (k, g * v + d, m[3], t);
 
             const int done = k + 1;
-            const __m128d wet =
+            const Pair wet =
                 tapSum (tapWeightsLeft, stage1.delay.pairBehindAfter (done, tap0), stage2.delay.pairBehindAfter (done, tap1),
                         stage3.delay.pairBehindAfter (done, tap2), stage4.delay.pairBehindAfter (done, tap3));
             double wetL = lane0 (wet), wetR = lane1 (wet);
@@ -438,10 +402,6 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     }
 
     toneCurrent = tone;
-    stage1.storeTo (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4);
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }

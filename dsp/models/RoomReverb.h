@@ -52,6 +52,8 @@ private:
     void monoFlow (float* samples, int numSamples);
 
     void processStereoPath (float* left, float* right, int numSamples);
+    template <class Frame>
+    void blockFlow (float* const* io, int numSamples);
     void processMonoToStereoPath (float* left, float* right, int numSamples);
     void plainStereoPath (float* left, float* right, int numSamples);
     void plainMonoToStereoPath (float* left, float* right, int numSamples);
@@ -101,5 +103,10 @@ private:
     int tankTapsLeft[4] {}, tankTapsRight[4] {}, earlyTapsLeft[4] {}, earlyTapsRight[4] {};
     int modulationDepth = 40;
     double feedbackLeft = 0.0, feedbackRight = 0.0;
+
+    // Weights of the four early and the four tank taps, and the wet scale (a
+    // single-precision value used in double arithmetic).
+    static constexpr double tapWeights[4] = { 0.8, 0.7, 0.6, 0.5 };
+    static constexpr double wetScale = (double) 0.475f;
     bool plainFlows = false;
 };

@@ -2,6 +2,7 @@
 #include "BlockViews.h"
 #include "LengthHelpers.h"
 #include "OscillatorQuad.h"
+#include "TankStage.h"
 #include <cmath>
 
 namespace
@@ -61,47 +62,33 @@ forcedinline double tapSum (double p, double q, double r, double s) noexcept
 
 using namespace block_views;
 
-inline __m128d tapSum (__m128d p, __m128d q, __m128d r, __m128d s) noexcept
+inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
 {
-    __m128d sum = _mm_add_pd (_mm_setzero_pd(), _mm_mul_pd (_mm_set1_pd (tapWeight1), p));
-    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeight2), q));
-    sum = _mm_add_pd (sum, _mm_mul_pd (_mm_set1_pd (tapWeight3), r));
-    return _mm_mul_pd (_mm_add_pd (sum, s), _mm_set1_pd (wetScale));
+    Pair sum = splat (0.0) + splat (tapWeight1) * p;
+    sum = sum + splat (tapWeight2) * q;
+    sum = sum + splat (tapWeight3) * r;
+    return (sum + s) * splat (wetScale);
 }
 
-// One tank stage (the operations of stageMono) on local views, both channels as one
-// pair of doubles.
-struct TankStageStereo
+// The tank stage's tone section: the band between the high cut and the low cut,
+// b = h - l, blended as b + (x - b) d (the operations of stageMono after the allpass).
+template <class Frame>
+struct ShimmerTone
 {
-    ModLine modAllpass;
-    Line allpass, delay;
-    PoleStereo highCut, lowCut;
-    __m128d allpassG;
+    Pole<Frame> highCut, lowCut;
 
-    TankStageStereo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l, DelayLineS& d) noexcept
-        : modAllpass (m), allpass (a), delay (d), highCut (h), lowCut (l), allpassG (_mm_set1_pd ((double) a.coefficient))
-    {}
+    ShimmerTone (OnePoleV2& h, OnePoleV2& l) noexcept : highCut (h), lowCut (l) {}
 
-    inline __m128d process (__m128d v, float m, __m128d d) noexcept
+    inline Frame operator() (Frame v, Frame d) noexcept
     {
-        v = modAllpass.processStereo (v, m);
-        v = allpassStereo (allpass, v, allpassG);
-        const __m128d h = highCut.lowpass (v);
-        const __m128d l = lowCut.lowpass (h);
-        const __m128d b = _mm_sub_pd (h, l);
-        return delayStereo (delay, _mm_add_pd (b, _mm_mul_pd (_mm_sub_pd (v, b), d)));
-    }
-
-    void storeTo (ModDelayingAllpassFilterS& m, DelayingAllpassFilterS& a, OnePoleV2& h, OnePoleV2& l,
-                  DelayLineS& d) const noexcept
-    {
-        m.writeIndex = modAllpass.writeIndex();
-        a.writeIndex = allpass.writeIndex();
-        d.writeIndex = delay.writeIndex();
-        highCut.storeTo (h);
-        lowCut.storeTo (l);
+        const Frame h = highCut.lowpass (v);
+        const Frame l = lowCut.lowpass (h);
+        const Frame b = h - l;
+        return b + (v - b) * d;
     }
 };
+
+using StageStereo = TankStage<Pair, 1, ShimmerTone<Pair>>;
 } // namespace
 
 ShimmerReverb::ShimmerReverb()
@@ -232,21 +219,21 @@ void ShimmerReverb::processDualTankPath (float* left, float* right, int numSampl
     if (numSamples <= 0)
         return;
 
-    const __m128d g = _mm_set1_pd ((double) reverbAmount);
+    const Pair g = splat ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     float tone = smoothedTone;
     const int tap0 = outputTaps[0], tap1 = outputTaps[1], tap2 = outputTaps[2], tap3 = outputTaps[3];
 
     Line diffuser1 (inputDiffuser1), diffuser2 (inputDiffuser2), diffuser3 (inputDiffuser3), diffuser4 (inputDiffuser4);
-    const __m128d diffuserG1 = _mm_set1_pd ((double) inputDiffuser1.coefficient);
-    const __m128d diffuserG2 = _mm_set1_pd ((double) inputDiffuser2.coefficient);
-    const __m128d diffuserG3 = _mm_set1_pd ((double) inputDiffuser3.coefficient);
-    const __m128d diffuserG4 = _mm_set1_pd ((double) inputDiffuser4.coefficient);
-    TankStageStereo stage1 (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
-    TankStageStereo stage2 (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
-    TankStageStereo stage3 (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
-    TankStageStereo stage4 (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
-    __m128d feedback = pairOf (tankFeedbackLeft, tankFeedbackRight);
+    const Pair diffuserG1 = splat ((double) inputDiffuser1.coefficient);
+    const Pair diffuserG2 = splat ((double) inputDiffuser2.coefficient);
+    const Pair diffuserG3 = splat ((double) inputDiffuser3.coefficient);
+    const Pair diffuserG4 = splat ((double) inputDiffuser4.coefficient);
+    StageStereo stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, toneHighCut1, toneLowCut1);
+    StageStereo stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, toneHighCut2, toneLowCut2);
+    StageStereo stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, toneHighCut3, toneLowCut3);
+    StageStereo stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, toneHighCut4, toneLowCut4);
+    Pair feedback = pairOf (tankFeedbackLeft, tankFeedbackRight);
 
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
     for (int i = 0; i < numSamples; ++i)
@@ -254,24 +241,24 @@ void ShimmerReverb::processDualTankPath (float* left, float* right, int numSampl
         tone = (tone - toneTarget) * smoothing + toneTarget;
         float m[4];
         lfos.next (m);
-        const __m128d d = _mm_set1_pd ((double) tone);
+        const Pair d = splat ((double) tone);
 
         double dryL = left[i], dryR = right[i];
         double yL = dryL, yR = dryR;
         shifter.processStereo (yL, yR);
-        __m128d s = pairOf (dryL + yL, dryR + yR);
+        Pair s = pairOf (dryL + yL, dryR + yR);
         s = allpassStereo (diffuser1, s, diffuserG1);
         s = allpassStereo (diffuser2, s, diffuserG2);
         s = allpassStereo (diffuser3, s, diffuserG3);
         s = allpassStereo (diffuser4, s, diffuserG4);
 
-        __m128d v = stage1.process (_mm_add_pd (_mm_mul_pd (g, feedback), s), m[0], d);
-        v = stage2.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[1], d);
-        v = stage3.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[2], d);
-        feedback = stage4.process (_mm_add_pd (_mm_mul_pd (g, v), s), m[3], d);
+        Pair v = stage1.process (g * feedback + s, m[0], d);
+        v = stage2.process (g * v + s, m[1], d);
+        v = stage3.process (g * v + s, m[2], d);
+        feedback = stage4.process (g * v + s, m[3], d);
 
-        const __m128d wet = tapSum (stage1.delay.pairBehind (tap0), stage2.delay.pairBehind (tap1),
-                                    stage3.delay.pairBehind (tap2), stage4.delay.pairBehind (tap3));
+        const Pair wet = tapSum (stage1.delay.pairBehind (tap0), stage2.delay.pairBehind (tap1), stage3.delay.pairBehind (tap2),
+                                 stage4.delay.pairBehind (tap3));
         double wetL = lane0 (wet), wetR = lane1 (wet);
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
@@ -280,14 +267,6 @@ void ShimmerReverb::processDualTankPath (float* left, float* right, int numSampl
     }
 
     smoothedTone = tone;
-    inputDiffuser1.writeIndex = diffuser1.writeIndex();
-    inputDiffuser2.writeIndex = diffuser2.writeIndex();
-    inputDiffuser3.writeIndex = diffuser3.writeIndex();
-    inputDiffuser4.writeIndex = diffuser4.writeIndex();
-    stage1.storeTo (tankModAllpass1, tankAllpass1, toneHighCut1, toneLowCut1, tankDelay1);
-    stage2.storeTo (tankModAllpass2, tankAllpass2, toneHighCut2, toneLowCut2, tankDelay2);
-    stage3.storeTo (tankModAllpass3, tankAllpass3, toneHighCut3, toneLowCut3, tankDelay3);
-    stage4.storeTo (tankModAllpass4, tankAllpass4, toneHighCut4, toneLowCut4, tankDelay4);
     tankFeedbackLeft = lane0 (feedback);
     tankFeedbackRight = lane1 (feedback);
 }

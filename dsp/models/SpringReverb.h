@@ -68,8 +68,8 @@ public:
     const float* getNoiseTable() const noexcept { return noise; }
     int getNoiseStart (int line) const noexcept; // 0 low A, 1 low B, 2 high A, 3 high B
     float getLoopGain (int loop) const noexcept { return loopGains[loop]; }
-    float getToneShelfDb() const noexcept { return toneFilterA.gainDb; }
-    const BiquadFilter& getToneFilter() const noexcept { return toneFilterA; }
+    float getToneShelfDb() const noexcept { return springs[0].toneFilter.gainDb; }
+    const BiquadFilter& getToneFilter() const noexcept { return springs[0].toneFilter; }
     bool isLowEqOnePole() const noexcept { return lowEq.lowRateMode; }
     float getLowEqStretch() const noexcept { return lowEq.stretch; }
 
@@ -82,7 +82,8 @@ private:
     friend class ReverbModel<SpringReverb>;
     static constexpr bool clearsOnPrepare = true;
 
-    // Signal slots of the loop state: spring A and B on the left, then on the right.
+    // Signal slots of the loop state: slot k is spring k % 2 on channel k / 2 (springs
+    // A and B on the left, then on the right). Mono uses the two left slots.
     enum Slot
     {
         aLeft,
@@ -90,6 +91,32 @@ private:
         aRight,
         bRight,
         numSlots
+    };
+
+    // One spring: its low and high loops with every block they run through. In mono
+    // the two-channel blocks of spring A carry springs A and B as their two channels.
+    struct Spring
+    {
+        ChirpLowDS lowChirp;
+        ChirpHighDS highChirp;
+        ChirpFractionalDelay highAlign;
+        ChirpDelayLine lowLine, highLine;
+        CrossHigh10k topSplit1, topSplit2;
+        CrossLow10k chirpBandPre, chirpBandPost;
+        BiquadFilter toneFilter;
+        OnePole lowHighpass, highHighpass;
+        ChirpDownSampleFilter lowPreFilter, lowPostFilter;
+        LP4k2_6P oversampleIn, oversampleOut, oversamplePre, oversamplePost;
+        int tapLow = 0, tapHigh = 0, altTapLow = 0, altTapHigh = 0; // input-line read distances
+
+        template <class F>
+        void forEachBlock (F&& f)
+        {
+            f (lowChirp), f (highChirp), f (highAlign), f (lowLine), f (highLine);
+            f (topSplit1), f (topSplit2), f (chirpBandPre), f (chirpBandPost), f (toneFilter);
+            f (lowHighpass), f (highHighpass), f (lowPreFilter), f (lowPostFilter);
+            f (oversampleIn), f (oversampleOut), f (oversamplePre), f (oversamplePost);
+        }
     };
 
     // Reverb: ln(80 v + 1) / ln(81); all four loop gains follow at once.
@@ -105,24 +132,14 @@ private:
     template <class F>
     void forEachBlock (F&& f)
     {
-        f (lowChirpA), f (lowChirpB), f (highChirpA), f (highChirpB);
-        f (highAlignA), f (highAlignB);
-        f (lfoA), f (lfoB);
-        f (lowLineA), f (lowLineB), f (highLineA), f (highLineB);
-        f (topSplitA1), f (topSplitA2), f (topSplitB1), f (topSplitB2);
-        f (chirpBandPreA), f (chirpBandPostA), f (chirpBandPreB), f (chirpBandPostB);
-        f (toneFilterA), f (toneFilterB);
-        f (inputHighpass), f (lowHighpassA), f (lowHighpassB), f (highHighpassA), f (highHighpassB);
-        f (lowEq), f (lowOutputFilter);
-        f (lowPreFilterA), f (lowPreFilterB), f (lowPostFilterA), f (lowPostFilterB);
-        f (oversampleInA), f (oversampleInB), f (oversampleOutA), f (oversampleOutB);
-        f (oversamplePreA), f (oversamplePreB), f (oversamplePostA), f (oversamplePostB);
+        for (auto& s : springs)
+            s.forEachBlock (f);
+        f (lfoA), f (lfoB), f (inputHighpass), f (lowEq), f (lowOutputFilter);
     }
     void configureForRate (float rate);
     void clearWorkingState();
 
-    void configureSpring (float time, float transitionHz, float lowCoefficient, ChirpDelayLine& lowLine, ChirpDelayLine& highLine,
-                          ChirpFractionalDelay& highAlign, float highCoefficient);
+    void configureSpring (int s);
     void setToneShelves();
 
     // Read distances and signed loop gains of the four low and four high inputs, by Slot.
@@ -133,48 +150,42 @@ private:
     };
     Routing routing (bool stereo) const noexcept;
 
+    // The flows on Channels channels (2: stereo, 1: mono), slots 0 ... 2 Channels - 1.
+    template <int Channels>
+    void referenceFlow (float* const (&io)[Channels], int numSamples);
+    template <int Channels>
+    void flow (float* const (&io)[Channels], int numSamples);
     // One chunk of at most chunkLimit samples.
-    void stereoChunk (float* left, float* right, int n, const Routing& r);
-    void monoChunk (float* samples, int n, const Routing& r);
-    // Decimated cascades over the chunk, on the first `slots` slots (4 in stereo,
-    // springs A and B in the two left slots in mono).
-    void lowCascades (int slots, int n);
-    void highCascades (int slots, int n);
+    template <int Channels>
+    void chunk (float* const (&io)[Channels], int n, const Routing& r);
+    // A fixed filter of both springs over the chunk's slot rows (FilterLanes.h).
+    template <class Lanes, int Channels, class Block, class Rows>
+    void runSpringLanes (Block Spring::*block, Rows& rows, int n) noexcept;
+    // The samples where `fires` says the counter fires go through both springs'
+    // cascades, decimated, and come back times scale; the others become 0.
+    template <int Channels, class Cascade, class Rows, class Counter>
+    void decimatedCascades (Cascade Spring::*cascade, Rows& rows, int n, double scale, Counter&& fires) noexcept;
 
-    inline double inputTap (const double* line, int w, int distance) const noexcept
+    inline double inputTap (int channel, int w, int distance) const noexcept
     {
-        return line[(w - distance) & inputLineMask];
+        return inputLines[channel][(w - distance) & inputLineMask];
     }
 
-    int tapLowA = 0, tapLowB = 0, tapHighA = 0, tapHighB = 0;
-    int altTapLowA = 0, altTapLowB = 0, altTapHighA = 0, altTapHighB = 0;
+    Spring springs[2];     // A, B
     float loopGains[4] {}; // low A, low B, high A, high B
-    ChirpLowDS lowChirpA, lowChirpB;
-    ChirpHighDS highChirpA, highChirpB;
-    ChirpFractionalDelay highAlignA, highAlignB;
     WavetableSineOsc lfoA;
     WavetableCosOsc lfoB;
-    ChirpDelayLine lowLineA, lowLineB, highLineA, highLineB;
-    CrossHigh10k topSplitA1, topSplitA2, topSplitB1, topSplitB2;
-    CrossLow10k chirpBandPreA, chirpBandPostA, chirpBandPreB, chirpBandPostB;
     double lowLoopOut[numSlots] {};
     double highLoopOut[numSlots] {};
     int lowCounter = 0, highCounter = 0;
     double highSum[numSlots] {};
-    double inputLineLeft[inputLineLength] {};
-    double inputLineRight[inputLineLength] {};
+    double inputLines[2][inputLineLength] {}; // left, right
     int inputWriteIndex = 0;
-    BiquadFilter toneFilterA, toneFilterB;
     OnePole inputHighpass;
-    OnePole lowHighpassA, lowHighpassB;
-    OnePole highHighpassA, highHighpassB;
     ChirpEq lowEq;
     SpringLowpassFilter lowOutputFilter;
-    ChirpDownSampleFilter lowPreFilterA, lowPreFilterB, lowPostFilterA, lowPostFilterB;
     int lowFactor = 5, lowCounterMax = 4, highFactor = 2, highMask = 1;
     bool oversampleLow = false;
-    LP4k2_6P oversampleInA, oversampleInB, oversampleOutA, oversampleOutB;
-    LP4k2_6P oversamplePreA, oversamplePreB, oversamplePostA, oversamplePostB;
     float noise[noiseTableLength] {};
 
     // Longest chunk the loop lines allow: below the shortest partC, the latency from a
@@ -185,7 +196,7 @@ private:
     // sums carry the value before the chunk at index 0 and sample i at index i + 1.
     struct ChunkBuffers
     {
-        float modA[chunkCapacity], modB[chunkCapacity];
+        float mod[2][chunkCapacity]; // spring A, B
         double lowFeedback[numSlots][chunkCapacity + 1];
         double highFeedback[numSlots][chunkCapacity + 1];
         double sums[numSlots][chunkCapacity + 1];

@@ -279,3 +279,71 @@ TEST (ChirpCascadeBlock, EmptyBlockChangesNothing)
     EXPECT_EQ (cascade->phase, phaseBefore);
     EXPECT_EQ (cascade->nodesLeft[50][0], nodeBefore);
 }
+
+// Two cascades of different coefficients, their chains run together (two chains: the
+// left ones; four: left and right), against each cascade's own per-sample calls.
+template <int Width, int Chains>
+void expectChainsMatchPerSample (float stages, const std::vector<int>& blockSizes)
+{
+    SCOPED_TRACE (std::to_string (Chains) + " chains, width " + std::to_string (Width) + ", M = " + std::to_string (stages)
+                  + ", seed " + std::to_string (noiseSeed));
+    auto refA = makeCascade<ChirpLowDS> (stages, 0.7f), refB = makeCascade<ChirpLowDS> (stages, 0.777f);
+    auto fastA = makeCascade<ChirpLowDS> (stages, 0.7f), fastB = makeCascade<ChirpLowDS> (stages, 0.777f);
+    int total = 0;
+    for (int n : blockSizes)
+        total += n;
+    const auto x = noise (total * Chains, noiseSeed + 2);
+    std::vector<double> ref = x, fast = x; // chain c of sample i at i * Chains + c: A left, B left, A right, B right
+
+    int offset = 0;
+    for (int n : blockSizes)
+    {
+        SCOPED_TRACE ("block of " + std::to_string (n) + " at " + std::to_string (offset));
+        for (int i = offset; i < offset + n; ++i)
+        {
+            double* s = ref.data() + (size_t) i * Chains;
+            if (Chains == 4)
+            {
+                refA->processStereo (s[0], s[2]);
+                refB->processStereo (s[1], s[3]);
+            }
+            else
+            {
+                refA->processMono (s[0]);
+                refB->processMono (s[1]);
+            }
+        }
+        using Chain = ChirpLowDS::Chain;
+        double* block = fast.data() + (size_t) offset * Chains;
+        if constexpr (Chains == 4)
+        {
+            const Chain chains[4] = { fastA->leftChain(), fastB->leftChain(), fastA->rightChain(), fastB->rightChain() };
+            ChirpLowDS::processChainsBlock<Width> (chains, fastA->numStages, fastA->phase, block, n);
+        }
+        else
+        {
+            const Chain chains[2] = { fastA->leftChain(), fastB->leftChain() };
+            ChirpLowDS::processChainsBlock<Width> (chains, fastA->numStages, fastA->phase, block, n);
+        }
+        fastB->phase = fastA->phase;
+
+        for (int i = offset * Chains; i < (offset + n) * Chains; ++i)
+            ASSERT_EQ (bitsOf (fast[(size_t) i]), bitsOf (ref[(size_t) i])) << "value " << i;
+        expectSameState (*fastA, *refA);
+        expectSameState (*fastB, *refB);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        offset += n;
+    }
+}
+
+TEST (ChirpCascadeBlock, ChainsOfSeveralCascadesMatchTheirPerSamplePathsBitForBit)
+{
+    const std::vector<int> blockSizes { 1, 7, 64, 2, 3, 255, 256, 1 };
+    for (float stages : { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 100.0f, 110.0f })
+    {
+        expectChainsMatchPerSample<2, 4> (stages, blockSizes);
+        expectChainsMatchPerSample<4, 2> (stages, blockSizes);
+        expectChainsMatchPerSample<3, 4> (stages, blockSizes);
+    }
+}

@@ -88,24 +88,25 @@ TEST (ReverbModel, DefaultsAfterConstruction)
 {
     RoomReverb room;
     EXPECT_EQ (room.getNumParameters(), 6);
-    EXPECT_EQ (room.getParameter (0), 1.0f);
-    EXPECT_EQ (room.getParameter (1), 0.0f);
-    for (int i = 2; i <= 5; ++i)
+    EXPECT_EQ (room.getParameter (RoomReverb::bypassIndex), 1.0f);
+    EXPECT_EQ (room.getParameter (RoomReverb::stereoOnIndex), 0.0f);
+    for (int i : { RoomReverb::reverbIndex, RoomReverb::toneIndex, RoomReverb::dryLevelIndex, RoomReverb::wetLevelIndex })
         EXPECT_EQ (room.getParameter (i), 0.5f);
     EXPECT_FLOAT_EQ (room.getReverbAmount(), 0.8f * 0.99f);
     EXPECT_FLOAT_EQ (room.getToneAmount(), 0.8f);
-    EXPECT_STREQ (room.getParameterName (3), "Tone");
-    EXPECT_STREQ (room.getParameterName (6), "");
-    EXPECT_EQ (room.getDefaultParameterValue (6), 0.0f);
+    EXPECT_STREQ (room.getParameterName (RoomReverb::toneIndex), "Tone");
+    EXPECT_STREQ (room.getParameterName (RoomReverb::wetLevelIndex + 1), "") << "past the last slot";
+    EXPECT_EQ (room.getDefaultParameterValue (RoomReverb::wetLevelIndex + 1), 0.0f);
 
     ConcertHallReverb hall;
     EXPECT_EQ (hall.getNumParameters(), 7);
-    EXPECT_EQ (hall.getParameter (1), 0.0f);
-    EXPECT_EQ (hall.getParameter (2), 0.0f);
-    EXPECT_EQ (hall.getParameter (4), 0.5f);
-    EXPECT_STREQ (hall.getParameterName (1), "");
-    EXPECT_STREQ (hall.getParameterName (2), "StereoOn");
-    EXPECT_STREQ (hall.getParameterName (6), "WetLevel");
+    constexpr int unnamedSlot = ConcertHallReverb::bypassIndex + 1; // the hall's extra slot
+    EXPECT_EQ (hall.getParameter (unnamedSlot), 0.0f);
+    EXPECT_EQ (hall.getParameter (ConcertHallReverb::stereoOnIndex), 0.0f);
+    EXPECT_EQ (hall.getParameter (ConcertHallReverb::toneIndex), 0.5f);
+    EXPECT_STREQ (hall.getParameterName (unnamedSlot), "");
+    EXPECT_STREQ (hall.getParameterName (ConcertHallReverb::stereoOnIndex), "StereoOn");
+    EXPECT_STREQ (hall.getParameterName (ConcertHallReverb::wetLevelIndex), "WetLevel");
     EXPECT_FLOAT_EQ (hall.getToneAmount(), 0.5f) << "the hall's tone is linear";
 }
 
@@ -119,14 +120,14 @@ TEST (ReverbModel, TaperCurve)
 TEST (ReverbModel, OutOfRangeIndicesChangeNothing)
 {
     RoomReverb room;
-    room.setParameter (6, 0.9f);
+    room.setParameter (RoomReverb::wetLevelIndex + 1, 0.9f);
     room.setParameter (-1, 0.9f);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < room.getNumParameters(); ++i)
         EXPECT_EQ (room.getParameter (i), room.getDefaultParameterValue (i));
     ConcertHallReverb hall;
-    hall.setParameter (6, 0.25f);
-    EXPECT_EQ (hall.getParameter (6), 0.25f);
-    hall.setParameter (7, 0.9f);
+    hall.setParameter (ConcertHallReverb::wetLevelIndex, 0.25f);
+    EXPECT_EQ (hall.getParameter (ConcertHallReverb::wetLevelIndex), 0.25f);
+    hall.setParameter (ConcertHallReverb::wetLevelIndex + 1, 0.9f);
 }
 
 TEST (ReverbModel, CrossfadeLengthFollowsTheRateClass)
@@ -150,7 +151,7 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
 {
     NegatingModel m;
     m.setSampleRate (44100.0f);
-    m.setParameter (0, 0.0f);
+    m.setParameter (NegatingModel::bypassIndex, 0.0f);
     m.prepare();
     ASSERT_EQ (m.getTransitionState(), TransitionState::bypassed);
 
@@ -160,8 +161,8 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
         ASSERT_EQ (v, 1.0f) << "state 0 passes the block unchanged";
     EXPECT_EQ (m.stereoFlows, 0);
 
-    m.setParameter (0, 1.0f);
-    m.parameterChanged (0);
+    m.setParameter (NegatingModel::bypassIndex, 1.0f);
+    m.parameterChanged (NegatingModel::bypassIndex);
     ASSERT_EQ (m.getTransitionState(), TransitionState::engaging);
 
     std::vector<float> out;
@@ -182,8 +183,8 @@ TEST (ReverbModel, FadeInFromBypassedStartsDryAndEngagesAfterFadeLengthPlusOne)
     EXPECT_EQ (m.getTransitionState(), TransitionState::engaged);
 
     // Turning off fades back the same way and settles in state 0.
-    m.setParameter (0, 0.0f);
-    m.parameterChanged (0);
+    m.setParameter (NegatingModel::bypassIndex, 0.0f);
+    m.parameterChanged (NegatingModel::bypassIndex);
     EXPECT_EQ (m.getTransitionState(), TransitionState::disengaging);
     for (int b = 0; b < 5; ++b)
     {
@@ -200,10 +201,10 @@ TEST (ReverbModel, BlocksLongerThanAnnouncedRunInAnnouncedPieces)
     NegatingModel m;
     m.setSampleRate (48000.0f);
     m.setBlockSize (64);
-    m.setParameter (0, 0.0f);
+    m.setParameter (NegatingModel::bypassIndex, 0.0f);
     m.prepare();
-    m.setParameter (0, 1.0f);
-    m.parameterChanged (0);
+    m.setParameter (NegatingModel::bypassIndex, 1.0f);
+    m.parameterChanged (NegatingModel::bypassIndex);
 
     std::vector<float> l (1000, 0.5f), r (1000, 0.5f);
     m.processStereoBlock (l.data(), r.data(), 0);
@@ -227,7 +228,7 @@ TEST (ReverbModel, DispatchByInputChannelCount)
     EXPECT_EQ (m.monoFlows, 1);
     EXPECT_EQ (r, (std::vector<float> { -1.0f, -2.0f }));
 
-    m.setParameter (1, 1.0f);
+    m.setParameter (NegatingModel::stereoOnIndex, 1.0f);
     l = { 1.0f, 2.0f };
     r = { 5.0f, 6.0f };
     m.process (l.data(), r.data(), 2); // StereoOn on: copy first, then stereo flow
@@ -252,7 +253,7 @@ TEST (ReverbModel, StereoOnChangeClearsBeforeTheNextStereoBlockOnly)
     m.processStereoBlock (l.data(), r.data(), 8);
     const int clears = m.clearCount;
 
-    m.setParameter (1, 1.0f);
+    m.setParameter (NegatingModel::stereoOnIndex, 1.0f);
     m.processMonoBlock (l.data(), 8);
     EXPECT_EQ (m.clearCount, clears) << "the mono flow does not check";
     m.processStereoBlock (l.data(), r.data(), 8);
@@ -272,16 +273,16 @@ TEST (ReverbModel, ChannelArrangementNoticeOncePerChange)
     // Nothing is sent where a change happens, on the message thread (which also runs
     // offline renders) or an audio thread: the changes wait for postPendingNotices.
     for (int i = 0; i < 3; ++i)
-        m.setParameter (1, 1.0f);
+        m.setParameter (NegatingModel::stereoOnIndex, 1.0f);
     for (int i = 0; i < 3; ++i)
-        m.setParameter (1, 0.0f);
+        m.setParameter (NegatingModel::stereoOnIndex, 0.0f);
     EXPECT_EQ (m.pendingNoticeCount(), 2);
     std::thread audio (
         [&m]
         {
             for (int i = 0; i < 3; ++i)
-                m.setParameter (1, 1.0f);
-            m.setParameter (1, 0.0f);
+                m.setParameter (NegatingModel::stereoOnIndex, 1.0f);
+            m.setParameter (NegatingModel::stereoOnIndex, 0.0f);
         });
     audio.join();
     EXPECT_EQ (m.pendingNoticeCount(), 4);
@@ -302,8 +303,8 @@ TEST (ReverbModel, LevelsAreTwiceTheParameterAfterPrepare)
 {
     RoomReverb room;
     room.setSampleRate (44100.0f);
-    room.setParameter (4, 0.25f); // dry 0.5
-    room.setParameter (5, 0.0f);  // wet 0
+    room.setParameter (RoomReverb::dryLevelIndex, 0.25f); // dry 0.5
+    room.setParameter (RoomReverb::wetLevelIndex, 0.0f);  // wet 0
     room.prepare();
     std::vector<float> l (64, 1.0f), r (64, 1.0f);
     room.processStereoBlock (l.data(), r.data(), 64);

@@ -62,17 +62,6 @@ double energy (const std::vector<float>& v, size_t from = 0)
     return e;
 }
 
-double decayTime (float reverb)
-{
-    ConcertHallReverb hall;
-    Settings s;
-    s.reverb = reverb;
-    configure (hall, s);
-    const auto out = runStereo (hall, impulse (48000 * 12), impulse (48000 * 12));
-    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-    return t ? *t : 0.0;
-}
-
 // Energy of the first difference: a measure of high-frequency energy.
 double highFrequencyEnergy (const std::vector<float>& v, size_t from)
 {
@@ -118,26 +107,6 @@ TEST (ConcertHallReverb, LengthsDepthAndTapsAt48000)
     expectValues (l.delayA, { 1483, 487, 2213 }, "delayA", 48000.0f);
     expectValues (l.delayB, { 881, 709, 2213 }, "delayB", 48000.0f);
     EXPECT_EQ (l.depth, 52);
-}
-
-TEST (ConcertHallReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirSectionsAtEveryRate)
-{
-    for (float rate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
-    {
-        ConcertHallReverb hall;
-        hall.setSampleRate (rate);
-        const auto l = hall.getLengths();
-        // tapA..tapH read delayB2, delayB1, delayA2, delayB3, delayA2, delayA1, delayB2, delayB3.
-        const int lines[8] = { l.delayB[1], l.delayB[0], l.delayA[1], l.delayB[2],
-                               l.delayA[1], l.delayA[0], l.delayB[1], l.delayB[2] };
-        for (int k = 0; k < 8; ++k)
-        {
-            EXPECT_GE (l.taps[k], 0) << rate << " tap " << k;
-            EXPECT_LE (l.taps[k], lines[k]) << rate << " tap " << k;
-        }
-        for (int length : { l.modAllpassA[0], l.modAllpassA[1], l.modAllpassB[0], l.modAllpassB[1] })
-            EXPECT_LT (l.depth, length) << rate;
-    }
 }
 
 TEST (ConcertHallReverb, MonoFlowIsEachChannelOfTheDualTankAndTheLeftOfTheStereoOnFlow)
@@ -287,72 +256,8 @@ TEST (ConcertHallReverb, TogglingStereoOnClearsTheTankAndRestartsTheLoopGain)
     }
 }
 
-TEST (ConcertHallReverb, DecayTimeGrowsWithReverb)
+TEST (ConcertHallReverb, BlockFlowsGiveThePlainFlowsSamplesAndLoopValuesBitForBit)
 {
-    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_GT (tHalf, 1.5 * t0);
-    EXPECT_GT (t1, 1.5 * tHalf);
-    EXPECT_GT (tHalf, 1.0);
-    EXPECT_LT (tHalf, 6.0);
-}
-
-TEST (ConcertHallReverb, MaximumReverbStaysFiniteAndKeepsDecaying)
-{
-    for (bool stereo : { false, true })
-    {
-        ConcertHallReverb hall;
-        Settings s;
-        s.reverb = 1.0f;
-        s.tone = 1.0f;
-        s.stereo = stereo;
-        configure (hall, s);
-        auto l = noise (48000 * 60, 13), r = noise (48000 * 60, 14);
-        l.resize (48000 * 66, 0.0f);
-        r.resize (48000 * 66, 0.0f);
-        const auto out = runStereo (hall, std::move (l), std::move (r));
-        for (size_t i = 0; i < out.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << stereo << " " << i;
-
-        const auto energies = signal_stats::windowEnergies (asBuffer (out), 48000 * 60, 48000);
-        ASSERT_EQ (energies.size(), 6u);
-        EXPECT_GT (energies[0], 0.0);
-        for (size_t k = 1; k < energies.size(); ++k)
-            EXPECT_LT (energies[k], energies[k - 1]) << stereo << " second " << k;
-    }
-}
-
-TEST (ConcertHallReverb, BlockSizeDoesNotChangeTheOutput)
-{
-    const auto x = noise (9000, 15), y = noise (9000, 16);
-    enum Flow
-    {
-        dualTank,
-        stereoOn,
-        mono
-    };
-    for (Flow flow : { dualTank, stereoOn, mono })
-    {
-        std::vector<Rendered> results;
-        for (int block : { 1, 7, 64, 480, 4096 })
-        {
-            ConcertHallReverb hall;
-            Settings s;
-            s.reverb = 0.8f;
-            s.tone = 0.3f;
-            s.wet = 0.6f;
-            s.dry = 0.4f;
-            s.stereo = flow == stereoOn;
-            configure (hall, s);
-            results.push_back (flow == mono ? Rendered { runMono (hall, x, block), {} } : runStereo (hall, x, y, block));
-        }
-        for (size_t k = 1; k < results.size(); ++k)
-        {
-            EXPECT_EQ (results[k].left, results[0].left) << flow << " " << k;
-            EXPECT_EQ (results[k].right, results[0].right) << flow << " " << k;
-        }
-    }
-
     // The block flows give exactly the samples of the plain per-sample flows: every
     // layout, both StereoOn settings, blocks of changing size, parameters moving
     // between blocks (Reverb, Tone, both levels, a bypass and back, a StereoOn toggle).

@@ -15,6 +15,9 @@
 
 namespace model_tests
 {
+// The nominal rate of every sample-rate class, and 32 kHz between the lower ones.
+constexpr float everyRate[] = { 22050.0f, 24000.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
+
 struct Rendered
 {
     std::vector<float> left, right;

@@ -17,22 +17,13 @@ void configure (RoomReverb& room, float rate, float reverb, float tone, float we
     room.setSampleRate (rate);
     room.setBlockSize (16384);
     room.clearAndReset();
-    room.setParameter (0, 1.0f);
-    room.setParameter (1, stereo ? 1.0f : 0.0f);
-    room.setParameter (2, reverb);
-    room.setParameter (3, tone);
-    room.setParameter (5, wet);
-    room.setParameter (4, dry);
+    room.setParameter (RoomReverb::bypassIndex, 1.0f);
+    room.setParameter (RoomReverb::stereoOnIndex, stereo ? 1.0f : 0.0f);
+    room.setParameter (RoomReverb::reverbIndex, reverb);
+    room.setParameter (RoomReverb::toneIndex, tone);
+    room.setParameter (RoomReverb::wetLevelIndex, wet);
+    room.setParameter (RoomReverb::dryLevelIndex, dry);
     room.prepare();
-}
-
-double decayTime (float reverb)
-{
-    RoomReverb room;
-    configure (room, 48000.0f, reverb, 0.5f, 1.0f, 0.0f);
-    const auto out = runStereo (room, impulse (48000 * 8), impulse (48000 * 8));
-    const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-    return t ? *t : 0.0;
 }
 
 // Energy of the first difference: a measure of high-frequency content.
@@ -73,24 +64,6 @@ TEST (RoomReverb, LengthsAndTapsAt44100)
     EXPECT_EQ (room.getLengths().depth, 43);
 }
 
-TEST (RoomReverb, TapsStayInsideTheirLinesAtEveryRate)
-{
-    for (float rate : { 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f })
-    {
-        RoomReverb room;
-        room.setSampleRate (rate);
-        const auto l = room.getLengths();
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_LE (l.tankTapsLeft[k], l.tankDelay[k]) << rate;
-            EXPECT_LE (l.tankTapsRight[k], l.tankDelay[k]) << rate;
-            EXPECT_LE (l.earlyTapsLeft[k], l.preDelay) << rate;
-            EXPECT_LE (l.earlyTapsRight[k], l.preDelay) << rate;
-            EXPECT_LT (l.depth, l.tankModAllpass[k]) << rate;
-        }
-    }
-}
-
 TEST (RoomReverb, WetLevelZeroGivesTheInputTimesTheDryGain)
 {
     RoomReverb room;
@@ -117,30 +90,6 @@ TEST (RoomReverb, DryLevelZeroLeavesTheWetSignalOnly)
         wetEnergy += (double) b.left[i] * b.left[i];
     }
     EXPECT_GT (wetEnergy, 1.0);
-}
-
-TEST (RoomReverb, DecayTimeGrowsWithReverbAndTheLoopStaysStable)
-{
-    const double t0 = decayTime (0.0f), tHalf = decayTime (0.5f), t1 = decayTime (1.0f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_LT (t0, 0.5) << "Reverb 0: the tank gets no feedback, a short tail of the taps";
-    EXPECT_GT (tHalf, t0);
-    EXPECT_GT (t1, tHalf);
-    EXPECT_GT (t1, 2.0);
-
-    // Reverb 1: after ten seconds of noise, the energy of successive seconds keeps falling.
-    RoomReverb room;
-    configure (room, 48000.0f, 1.0f, 1.0f, 1.0f, 0.0f);
-    auto in = noise (48000 * 10, 3);
-    in.resize (48000 * 16, 0.0f);
-    const auto out = runStereo (room, in, in);
-    const auto energies = signal_stats::windowEnergies (asBuffer (out), 48000 * 10, 48000);
-    ASSERT_EQ (energies.size(), 6u);
-    for (size_t s = 1; s < energies.size(); ++s)
-    {
-        EXPECT_TRUE (std::isfinite (energies[s]));
-        EXPECT_LT (energies[s], energies[s - 1]) << "second " << s;
-    }
 }
 
 TEST (RoomReverb, ToneOpensTheTankToHighFrequencies)
@@ -190,26 +139,8 @@ TEST (RoomReverb, ToneStartsAtItsTargetAndGlides)
     EXPECT_NEAR (room.getToneCurrent(), expected, 1e-3f);
 }
 
-TEST (RoomReverb, BlockSizeDoesNotChangeTheOutput)
+TEST (RoomReverb, BlockFlowsGiveThePlainFlowsSamplesBitForBit)
 {
-    const auto in = noise (9000, 6);
-    const auto other = noise (9000, 7);
-    for (bool stereoOn : { false, true })
-    {
-        std::vector<Rendered> results;
-        for (int block : { 1, 7, 64, 480, 4096 })
-        {
-            RoomReverb room;
-            configure (room, 48000.0f, 0.7f, 0.3f, 0.6f, 0.4f, stereoOn);
-            results.push_back (runStereo (room, in, other, block));
-        }
-        for (size_t k = 1; k < results.size(); ++k)
-        {
-            EXPECT_EQ (results[k].left, results[0].left) << stereoOn << " " << k;
-            EXPECT_EQ (results[k].right, results[0].right) << stereoOn << " " << k;
-        }
-    }
-
     // The block flows give exactly the samples of the plain per-sample flows: every
     // layout, both StereoOn settings, blocks of changing size, parameters moving
     // between blocks (Reverb, Tone, both levels, a bypass and back, a StereoOn toggle).

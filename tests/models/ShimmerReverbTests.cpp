@@ -106,7 +106,6 @@ const PrintedLengths printedLengths[] = {
       { 0, 1913, 2557, 4729 } },
 };
 
-constexpr float allRates[] = { 22050.0f, 24000.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
 constexpr Flow allFlows[] = { Flow::dualTank, Flow::monoToStereo, Flow::mono };
 } // namespace
 
@@ -132,24 +131,6 @@ TEST (ShimmerReverb, LengthsDepthAndTapsAtTheStandardRates)
     m.setSampleRate (192000.0f); // the longest tap against its line at the highest rate
     EXPECT_EQ (m.getLengths().tapsLeft[3], 23311);
     EXPECT_EQ (m.getLengths().tankDelay[3], 37097);
-}
-
-TEST (ShimmerReverb, TapsStayInsideTheirLinesAndSweepsInsideTheirAllpassesAtEveryRate)
-{
-    for (float rate : allRates)
-    {
-        Shimmer m;
-        m.setSampleRate (rate);
-        const auto l = m.getLengths();
-        for (int k = 0; k < 4; ++k)
-        {
-            EXPECT_GE (l.tapsLeft[k], 0) << rate;
-            EXPECT_LT (l.tapsLeft[k], l.tankDelay[k]) << rate << " left tap " << k;
-            EXPECT_LT (l.tapsRight[k], l.tankDelay[k]) << rate << " right tap " << k;
-            EXPECT_LT (l.depth, l.tankModAllpass[k]) << rate;
-            EXPECT_GT (l.diffuser[k], 0) << rate;
-        }
-    }
 }
 
 TEST (ShimmerReverb, EachStageWritesTheDiffusedImpulseTimesItsGains)
@@ -411,30 +392,6 @@ TEST (ShimmerReverb, TheTailGainsEnergyOneAndTwoOctavesUp)
     }
 }
 
-TEST (ShimmerReverb, SixtySecondsOfNoiseAtFullReverbStayFiniteAndTheTailFalls)
-{
-    const int rate = 44100;
-    for (Flow flow : allFlows)
-    {
-        Shimmer m;
-        Settings s;
-        s.reverb = 1.0f;
-        configure (m, settingsFor (flow, s));
-        const int seconds = flow == Flow::dualTank ? 60 : 20;
-        auto left = noise (rate * seconds, 51), right = noise (rate * seconds, 52);
-        left.resize ((size_t) rate * (seconds + 5), 0.0f);
-        right.resize (left.size(), 0.0f);
-        const auto out = run (m, flow, left, right, 4096);
-        for (size_t i = 0; i < out.left.size(); ++i)
-            ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << nameOf (flow) << " " << i;
-        const auto energies = signal_stats::windowEnergies (asBuffer (out), rate * seconds, rate);
-        ASSERT_EQ (energies.size(), 5u);
-        EXPECT_GT (energies[0], 1.0) << nameOf (flow);
-        for (size_t k = 1; k < energies.size(); ++k)
-            EXPECT_LT (energies[k], energies[k - 1]) << nameOf (flow) << " second " << k;
-    }
-}
-
 TEST (ShimmerReverb, ASecondOfNoiseDecaysBelowMinus120dBFS)
 {
     const int rate = 48000;
@@ -450,25 +407,6 @@ TEST (ShimmerReverb, ASecondOfNoiseDecaysBelowMinus120dBFS)
         lastSecondPeak = std::max ({ lastSecondPeak, std::abs (out.left[i]), std::abs (out.right[i]) });
     EXPECT_LT (lastSecondPeak, 1e-6f);
     EXPECT_GT (energy (out.left, (size_t) rate, (size_t) rate * 2), 1.0);
-}
-
-TEST (ShimmerReverb, DecayTimeGrowsWithReverb)
-{
-    const auto decay = [] (float reverb)
-    {
-        Shimmer m;
-        Settings s;
-        s.rate = 48000.0f;
-        s.reverb = reverb;
-        configure (m, s);
-        const auto out = runStereo (m, impulse (48000 * 12), impulse (48000 * 12));
-        const auto t = signal_stats::decayTime60 (asBuffer (out), 0, 48000.0);
-        return t ? *t : 0.0;
-    };
-    const double t0 = decay (0.0f), tHalf = decay (0.5f), t8 = decay (0.8f);
-    EXPECT_GT (t0, 0.0);
-    EXPECT_GT (tHalf, 1.5 * t0);
-    EXPECT_GT (t8, 1.5 * tHalf);
 }
 
 // clear flushes every signal memory: after it, a model that heard noise and one that
@@ -582,25 +520,5 @@ TEST (ShimmerReverb, RestartAfterRewindIsBitIdenticalToANewModel)
         const auto a = run (used, flow, x, y), b = run (fresh, flow, x, y);
         EXPECT_EQ (a.left, b.left) << nameOf (flow);
         EXPECT_EQ (a.right, b.right) << nameOf (flow);
-    }
-}
-
-TEST (ShimmerReverb, BlockSizeDoesNotChangeTheOutput)
-{
-    const auto x = noise (12000, 121), y = noise (12000, 122);
-    for (Flow flow : allFlows)
-    {
-        std::vector<Rendered> results;
-        for (int block : { 1, 7, 64, 480, 4096 })
-        {
-            Shimmer m;
-            configure (m, settingsFor (flow, { 48000.0f, 0.7f, 0.3f, 0.6f, 0.4f, false }));
-            results.push_back (run (m, flow, x, y, block));
-        }
-        for (size_t k = 1; k < results.size(); ++k)
-        {
-            EXPECT_EQ (results[k].left, results[0].left) << nameOf (flow) << " " << k;
-            EXPECT_EQ (results[k].right, results[0].right) << nameOf (flow) << " " << k;
-        }
     }
 }

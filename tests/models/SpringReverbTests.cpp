@@ -308,26 +308,6 @@ TEST (SpringReverb, ChunkedFlowsEqualThePlainPerSampleOrderBitForBit)
             EXPECT_GT (energy (a.left, 20000), 1.0) << rate << " " << nameOf (f) << ": the tail must ring";
         }
 }
-TEST (SpringReverb, BlockSizeDoesNotChangeTheOutput)
-{
-    const auto left = noise (9000, 21), right = noise (9000, 22);
-    for (float rate : { 32000.0f, 48000.0f })
-        for (Flow f : everyFlow)
-        {
-            std::vector<Rendered> results;
-            for (int block : { 1, 7, 64, 480, 4096 })
-            {
-                auto m = makeSpring (settingsFor (f, { rate, 0.8f, 0.4f, 0.6f, 0.4f }));
-                results.push_back (run (*m, f, left, right, block));
-            }
-            for (size_t k = 1; k < results.size(); ++k)
-            {
-                EXPECT_EQ (results[k].left, results[0].left) << rate << " " << nameOf (f) << " " << k;
-                EXPECT_EQ (results[k].right, results[0].right) << rate << " " << nameOf (f) << " " << k;
-            }
-        }
-}
-
 TEST (SpringReverb, EqualInputsGiveEqualOutputsOnlyWithStereoOff)
 {
     const auto in = noise (20000, 31);
@@ -416,20 +396,6 @@ TEST (SpringReverb, TailAtReverbOneDecaysAtEveryRateClass)
             else
                 EXPECT_LT (windows[7] + windows[8], 0.25 * (windows[0] + windows[1])) << rate << " Hz, tone 1";
         }
-}
-
-TEST (SpringReverb, SixtySecondsOfNoiseAtReverbOneStayBounded)
-{
-    auto m = makeSpring ({ 48000.0f, 1.0f, 1.0f, 0.5f, 0.0f });
-    const auto in = noise (48000 * 60, 61);
-    const auto out = run (*m, Flow::stereo, in, in, 4096);
-    float peak = 0.0f;
-    for (float x : out.left)
-    {
-        ASSERT_TRUE (std::isfinite (x));
-        peak = std::max (peak, std::abs (x));
-    }
-    EXPECT_LT (peak, 20.0f);
 }
 
 TEST (SpringReverb, SwitchingStereoOnKeepsTheTail)

@@ -1,8 +1,10 @@
+#include "RoomReverb.h"
 #include "support/ProcessorHarness.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
 using namespace testing_support;
+using Processor = AmbrelHX2710AudioProcessor;
 
 namespace
 {
@@ -34,9 +36,9 @@ TEST (Processor, ExposesSevenParametersWithIdsDefaultsAndTexts)
         EXPECT_FLOAT_EQ (param->getValue(), defaults[i]);
         EXPECT_EQ (p.getParameterText (i), texts[i]);
     }
-    EXPECT_EQ (p.getParameterName (7), "");
+    EXPECT_EQ (p.getParameterName (Processor::dryLevelIndex + 1), "") << "past the last slot";
     EXPECT_EQ (p.getParameterText (-1), "");
-    EXPECT_EQ (p.getParameter (7), 0.0f);
+    EXPECT_EQ (p.getParameter (Processor::dryLevelIndex + 1), 0.0f);
     EXPECT_EQ (p.getName(), "Ambrel HX2710");
 }
 
@@ -68,7 +70,7 @@ TEST (Processor, ReverbTypeSelectsModelByCeilingOfFourTimesValue)
     EXPECT_EQ (AmbrelHX2710AudioProcessor::modelIndexForType (1.0f), 4);
 
     Harness h;
-    h.processor->setParameter (1, 0.25f);
+    h.processor->setParameter (Processor::reverbTypeIndex, 0.25f);
     h.prepare();
     EXPECT_EQ (h.processor->getActiveModelIndex(), 1);
     EXPECT_STREQ (h.processor->getModel (1)->getName(), "ConcertHallReverb");
@@ -77,26 +79,28 @@ TEST (Processor, ReverbTypeSelectsModelByCeilingOfFourTimesValue)
 TEST (Processor, SetParameterClampsIgnoresBadIndicesAndNonFiniteValues)
 {
     AmbrelHX2710AudioProcessor p;
-    p.setParameter (3, 1.7f);
-    EXPECT_EQ (p.getParameter (3), 1.0f);
-    EXPECT_EQ (p.getCurrentValue (3), 1.0f);
-    p.setParameter (4, -0.3f);
-    EXPECT_EQ (p.getParameter (4), 0.0f);
+    p.setParameter (Processor::reverbIndex, 1.7f);
+    EXPECT_EQ (p.getParameter (Processor::reverbIndex), 1.0f);
+    EXPECT_EQ (p.getCurrentValue (Processor::reverbIndex), 1.0f);
+    p.setParameter (Processor::toneIndex, -0.3f);
+    EXPECT_EQ (p.getParameter (Processor::toneIndex), 0.0f);
 
-    p.setParameter (5, std::nanf (""));
-    p.setParameter (5, INFINITY);
-    p.setParameter (5, -INFINITY);
-    EXPECT_EQ (p.getParameter (5), 0.5f);
-    EXPECT_EQ (p.getCurrentValue (5), 0.5f);
+    p.setParameter (Processor::wetLevelIndex, std::nanf (""));
+    p.setParameter (Processor::wetLevelIndex, INFINITY);
+    p.setParameter (Processor::wetLevelIndex, -INFINITY);
+    EXPECT_EQ (p.getParameter (Processor::wetLevelIndex), 0.5f);
+    EXPECT_EQ (p.getCurrentValue (Processor::wetLevelIndex), 0.5f);
 
     p.refreshControlsFlag = false;
-    p.setParameter (9, 0.1f);
+    p.setParameter (Processor::dryLevelIndex + 3, 0.1f);
     p.setParameter (-1, 0.1f);
     EXPECT_FALSE (p.refreshControlsFlag);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (p.getParameter (i), i == 3 ? 1.0f : i == 4 ? 0.0f : p.getParameterDefaultValue (i));
+        EXPECT_EQ (p.getParameter (i), i == Processor::reverbIndex ? 1.0f
+                                       : i == Processor::toneIndex ? 0.0f
+                                                                   : p.getParameterDefaultValue (i));
 
-    p.setParameter (6, 0.25f);
+    p.setParameter (Processor::dryLevelIndex, 0.25f);
     EXPECT_TRUE (p.refreshControlsFlag);
 }
 
@@ -105,8 +109,8 @@ TEST (Processor, HostParameterObjectsRouteToTheProcessor)
     AmbrelHX2710AudioProcessor p;
     auto* tone = p.getParameters()[4];
     tone->setValueNotifyingHost (0.8f);
-    EXPECT_EQ (p.getParameter (4), 0.8f);
-    EXPECT_EQ (p.getCurrentValue (4), 0.8f);
+    EXPECT_EQ (p.getParameter (Processor::toneIndex), 0.8f);
+    EXPECT_EQ (p.getCurrentValue (Processor::toneIndex), 0.8f);
     p.setParameterNotifyingHost (3, 0.1f);
     EXPECT_EQ (p.getParameters()[3]->getValue(), 0.1f);
     EXPECT_EQ (tone->getText (0.25f, 100), "2.50");
@@ -157,7 +161,7 @@ TEST (Processor, OffAndSettledPassesThroughExactly)
     for (auto layout : { Layout::stereo, Layout::monoToStereo, Layout::mono })
     {
         Harness h (layout);
-        h.processor->setParameter (0, 0.0f);
+        h.processor->setParameter (Processor::onBypassIndex, 0.0f);
         h.prepare();
         const auto left = noise (512, 3), right = noise (512, 4);
         const auto out = h.process (left, right);
@@ -179,7 +183,7 @@ TEST (Processor, OffAndSettledPassesThroughExactly)
 TEST (Processor, MonoInputReachesBothOutputsInEveryPath)
 {
     Harness h (Layout::monoToStereo);
-    h.processor->setParameter (1, 0.0f);
+    h.processor->setParameter (Processor::reverbTypeIndex, 0.0f);
     h.prepare (44100.0, 256);
     const auto input = noise (256, 7);
 
@@ -190,11 +194,11 @@ TEST (Processor, MonoInputReachesBothOutputsInEveryPath)
     };
 
     checkEqualChannels (h.process (input)); // on
-    h.processor->setParameter (0, 0.0f);
+    h.processor->setParameter (Processor::onBypassIndex, 0.0f);
     for (int b = 0; b < 10; ++b)
         checkEqualChannels (h.process (input)); // fading out, then bypassed
     EXPECT_EQ (h.processor->getRampGain(), 0.0f);
-    h.processor->setParameter (0, 1.0f);
+    h.processor->setParameter (Processor::onBypassIndex, 1.0f);
     checkEqualChannels (h.process (input)); // fading in
 }
 
@@ -215,7 +219,7 @@ TEST (Processor, OnOffRampIsLinearOverTheRateClassLength)
         h.prepare (c.rate, 512);
         EXPECT_EQ (h.processor->getRampLength(), c.length) << c.rate;
 
-        h.processor->setParameter (0, 0.0f);
+        h.processor->setParameter (Processor::onBypassIndex, 0.0f);
         const auto out = h.process (constant (c.length + 16, 1.0f));
         // Processed signal is silence: the output is (1 - gain) x dry, gain falling linearly.
         for (int i = 0; i < c.length; ++i)
@@ -230,7 +234,7 @@ TEST (Processor, OnOffRampIsLinearOverTheRateClassLength)
             ASSERT_EQ (passed.getSample (0, i), input[(size_t) i]);
 
         // Switching on again fades in over the same length from the dry signal.
-        h.processor->setParameter (0, 1.0f);
+        h.processor->setParameter (Processor::onBypassIndex, 1.0f);
         const auto in = h.process (constant (c.length, 1.0f));
         for (int i = 0; i < c.length; ++i)
             ASSERT_NEAR (in.getSample (0, i), 1.0f - (float) (i + 1) / (float) c.length, 1e-4f) << c.rate << " " << i;
@@ -240,18 +244,18 @@ TEST (Processor, OnOffRampIsLinearOverTheRateClassLength)
 TEST (Processor, SwitchingOnClearsTheOldTail)
 {
     Harness h;
-    h.processor->setParameter (5, 1.0f);
-    h.processor->setParameter (6, 0.0f);
+    h.processor->setParameter (Processor::wetLevelIndex, 1.0f);
+    h.processor->setParameter (Processor::dryLevelIndex, 0.0f);
     h.prepare (48000.0, 512);
     auto* room = h.processor->getModel (0);
     h.process (noise (4800, 2)); // fill the tank
 
-    h.processor->setParameter (0, 0.0f);
+    h.processor->setParameter (Processor::onBypassIndex, 0.0f);
     for (int b = 0; b < 8; ++b)
         h.process (constant (512, 0.0f));
     ASSERT_EQ (h.processor->getRampGain(), 0.0f);
 
-    h.processor->setParameter (0, 1.0f);
+    h.processor->setParameter (Processor::onBypassIndex, 1.0f);
     const auto out = h.process (constant (512, 0.0f));
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ (out.getSample (0, i), 0.0f) << "old tail returned at " << i;
@@ -284,11 +288,11 @@ TEST (Processor, AlgorithmSwitchStartsExactlyFiftyMillisecondsOfAudioAfterTheLas
 
         // A burst of changes 20 ms apart switches once, to the last value, 50 ms
         // after the last change.
-        p.setParameter (1, 0.25f);
+        p.setParameter (Processor::reverbTypeIndex, 0.25f);
         processSamples (h, (int) (0.02 * rate));
-        p.setParameter (1, 0.5f);
+        p.setParameter (Processor::reverbTypeIndex, 0.5f);
         processSamples (h, (int) (0.02 * rate));
-        p.setParameter (1, 0.75f);
+        p.setParameter (Processor::reverbTypeIndex, 0.75f);
         processSamples (h, delay);
         EXPECT_EQ (p.getSelectedModelIndex(), 0) << rate << ": no switch before the delay has run out";
         EXPECT_FALSE (p.isSwitchFadeActive());
@@ -303,7 +307,7 @@ TEST (Processor, AlgorithmSwitchStartsExactlyFiftyMillisecondsOfAudioAfterTheLas
         EXPECT_FALSE (p.isSwitchFadeActive());
 
         // Selecting the model already selected does nothing.
-        p.setParameter (1, 0.7f);
+        p.setParameter (Processor::reverbTypeIndex, 0.7f);
         processSamples (h, 2 * delay);
         EXPECT_FALSE (p.isSwitchFadeActive());
         EXPECT_EQ (p.getActiveModelIndex(), 3);
@@ -324,7 +328,7 @@ TEST (Processor, AlgorithmSwitchLandsOnTheSameSampleWhateverTheBlockSizes)
         for (int start = 0; start < (int) input.size(); start += blockSize)
         {
             if (start == 4800)
-                h.processor->setParameter (1, 0.25f);
+                h.processor->setParameter (Processor::reverbTypeIndex, 0.25f);
             const int n = std::min (blockSize, (int) input.size() - start);
             const auto block = h.process (std::vector<float> (input.begin() + start, input.begin() + start + n));
             out.insert (out.end(), block.getReadPointer (0), block.getReadPointer (0) + n);
@@ -345,7 +349,7 @@ TEST (Processor, AlgorithmSwitchWaitsFiftyMillisecondsOfWallClockInALiveHost)
     h.prepare (48000.0, 480);
     auto& p = *h.processor;
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    p.setParameter (1, 0.25f);
+    p.setParameter (Processor::reverbTypeIndex, 0.25f);
     double switchedAfter = -1.0;
     for (int block = 0; block < 40 && switchedAfter < 0.0; ++block)
     {
@@ -371,9 +375,9 @@ struct ModelReference
 {
     ModelReference (float reverbType)
     {
-        h.processor->setParameter (1, reverbType);
-        h.processor->setParameter (5, 1.0f);
-        h.processor->setParameter (6, 0.0f);
+        h.processor->setParameter (Processor::reverbTypeIndex, reverbType);
+        h.processor->setParameter (Processor::wetLevelIndex, 1.0f);
+        h.processor->setParameter (Processor::dryLevelIndex, 0.0f);
         h.prepare (fadeTestRate, 512);
     }
     std::vector<float> run (const std::vector<float>& input)
@@ -410,7 +414,7 @@ TEST (Processor, ModelCrossfadeIsLinearAndRestartsOnANewSelection)
     EXPECT_EQ (switching.run (part (0, 512)), room.run (part (0, 512)));
 
     // Room -> Hall: nothing changes for 50 ms, then the hall starts from a cleared tank.
-    p.setParameter (1, 0.25f);
+    p.setParameter (Processor::reverbTypeIndex, 0.25f);
     EXPECT_EQ (switching.run (part (512, delay)), room.run (part (512, delay)));
     int at = 512 + delay;
     ModelReference hall (0.25f);
@@ -420,7 +424,7 @@ TEST (Processor, ModelCrossfadeIsLinearAndRestartsOnANewSelection)
 
     // A new selection during the fade: the fade goes on for 50 ms, then restarts
     // from the still-active Room toward the plate.
-    p.setParameter (1, 0.5f);
+    p.setParameter (Processor::reverbTypeIndex, 0.5f);
     const auto stillFading = switching.h.process (part (at, delay));
     expectMix (stillFading, room.run (part (at, delay)), hall.run (part (at, delay)), 101.0f / 2048.0f, 1.0f / 2048.0f);
     at += delay;
@@ -449,7 +453,7 @@ TEST (Processor, ReturningToTheSoundingModelTurnsTheFadeAround)
     switching.run (part (0, 512));
     room.run (part (0, 512));
 
-    p.setParameter (1, 0.25f);
+    p.setParameter (Processor::reverbTypeIndex, 0.25f);
     switching.run (part (512, delay));
     room.run (part (512, delay));
     int at = 512 + delay;
@@ -461,7 +465,7 @@ TEST (Processor, ReturningToTheSoundingModelTurnsTheFadeAround)
 
     // Back to Room 100 samples into the fade; 50 ms later the hall weighs 1900/2048.
     // Neither model is cleared: the mix turns around and falls back to Room.
-    p.setParameter (1, 0.0f);
+    p.setParameter (Processor::reverbTypeIndex, 0.0f);
     switching.h.process (part (at, delay));
     room.run (part (at, delay));
     hall.run (part (at, delay));
@@ -478,11 +482,11 @@ TEST (Processor, ParameterChangeReachesTheSelectedModelOncePerRealChange)
     // 2048-sample ramp; a restart in every block would bend it.
     Harness h;
     auto& p = *h.processor;
-    p.setParameter (5, 0.0f);
+    p.setParameter (Processor::wetLevelIndex, 0.0f);
     h.prepare (44100.0, 512);
     h.process (constant (512, 1.0f));
 
-    p.setParameter (6, 0.25f); // dry gain 1.0 -> 0.5
+    p.setParameter (Processor::dryLevelIndex, 0.25f); // dry gain 1.0 -> 0.5
     std::vector<float> out;
     for (int b = 0; b < 5; ++b)
     {
@@ -527,9 +531,9 @@ TEST (Processor, ResetProcessingStatePushesLiveValuesWithoutAFade)
 {
     Harness h;
     auto& p = *h.processor;
-    p.setParameter (1, 1.0f);
-    p.setParameter (2, 1.0f);
-    p.setParameter (0, 0.0f);
+    p.setParameter (Processor::reverbTypeIndex, 1.0f);
+    p.setParameter (Processor::stereoOnIndex, 1.0f);
+    p.setParameter (Processor::onBypassIndex, 0.0f);
     h.prepare (96000.0, 1024);
     EXPECT_EQ (p.getActiveModelIndex(), 4);
     EXPECT_EQ (p.getSelectedModelIndex(), 4);
@@ -539,9 +543,9 @@ TEST (Processor, ResetProcessingStatePushesLiveValuesWithoutAFade)
     for (int m = 0; m < 5; ++m)
     {
         auto* model = p.getModel (m);
-        const int offset = m == 1 ? 1 : 0;
-        EXPECT_EQ (model->getParameter (0), 1.0f) << m;
-        EXPECT_EQ (model->getParameter (1 + offset), 1.0f) << m;
-        EXPECT_EQ (model->getParameter (2 + offset), 0.5f) << m;
+        const int offset = m == 1 ? 1 : 0; // the hall's slots are one higher
+        EXPECT_EQ (model->getParameter (RoomReverb::bypassIndex), 1.0f) << m;
+        EXPECT_EQ (model->getParameter (RoomReverb::stereoOnIndex + offset), 1.0f) << m;
+        EXPECT_EQ (model->getParameter (RoomReverb::reverbIndex + offset), 0.5f) << m;
     }
 }

@@ -2,6 +2,8 @@
 #include "support/TestSandbox.h"
 #include <gtest/gtest.h>
 
+using Processor = AmbrelHX2710AudioProcessor;
+
 namespace
 {
 struct ParameterSpy final : juce::AudioProcessorListener
@@ -58,8 +60,8 @@ TEST (Programs, SetCurrentProgramPushesValuesTellsTheHostAndSetsFlags)
     p.setCurrentProgram (5);
 
     EXPECT_EQ (p.getCurrentProgram(), 5);
-    EXPECT_EQ (p.getCurrentValue (3), 0.9f);
-    EXPECT_EQ (p.getCurrentValue (4), 1.0f);
+    EXPECT_EQ (p.getCurrentValue (Processor::reverbIndex), 0.9f);
+    EXPECT_EQ (p.getCurrentValue (Processor::toneIndex), 1.0f);
     EXPECT_EQ (p.getProgram (5).getValue (0, 4), 1.0f) << "the clamped value is written back";
     EXPECT_GT (p.getTypeChangeCount(), 0u) << "reverbType push restarts the switch delay";
     EXPECT_TRUE (p.presetChangedFlag);
@@ -82,7 +84,7 @@ TEST (Programs, ParameterWritesGoToTheActiveChannelOfTheCurrentProgram)
 {
     AmbrelHX2710AudioProcessor p;
     p.setCurrentProgram (2);
-    p.setParameter (3, 0.2f);
+    p.setParameter (Processor::reverbIndex, 0.2f);
     EXPECT_EQ (p.getProgram (2).getValue (0, 3), 0.2f);
     EXPECT_EQ (p.getProgram (2).getValue (1, 3), 0.5f);
     EXPECT_EQ (p.getProgram (0).getValue (0, 3), 0.5f);
@@ -93,25 +95,25 @@ TEST (Programs, SwitchingAToBAndBackRestoresA)
     AmbrelHX2710AudioProcessor p;
     ParameterSpy spy;
     p.addListener (&spy);
-    p.setParameter (3, 0.1f);
-    p.setParameter (6, 0.9f);
+    p.setParameter (Processor::reverbIndex, 0.1f);
+    p.setParameter (Processor::dryLevelIndex, 0.9f);
     const auto a = channelValues (p, 0, 0);
 
     p.switchChannel (1);
     EXPECT_EQ (p.getProgram (0).getActiveChannel(), 1);
-    EXPECT_EQ (p.getCurrentValue (3), 0.5f);
-    EXPECT_EQ (p.getCurrentValue (6), 0.5f);
+    EXPECT_EQ (p.getCurrentValue (Processor::reverbIndex), 0.5f);
+    EXPECT_EQ (p.getCurrentValue (Processor::dryLevelIndex), 0.5f);
     EXPECT_TRUE (p.presetChangedFlag);
     EXPECT_TRUE (p.refreshControlsFlag);
     EXPECT_EQ (spy.changes.size(), 7u) << "every value pushed to the host";
 
-    p.setParameter (4, 0.7f); // editing B leaves A alone
+    p.setParameter (Processor::toneIndex, 0.7f); // editing B leaves A alone
     EXPECT_EQ (channelValues (p, 0, 0), a);
 
     p.switchChannel (0);
-    EXPECT_EQ (p.getCurrentValue (3), 0.1f);
-    EXPECT_EQ (p.getCurrentValue (6), 0.9f);
-    EXPECT_EQ (p.getCurrentValue (4), 0.5f);
+    EXPECT_EQ (p.getCurrentValue (Processor::reverbIndex), 0.1f);
+    EXPECT_EQ (p.getCurrentValue (Processor::dryLevelIndex), 0.9f);
+    EXPECT_EQ (p.getCurrentValue (Processor::toneIndex), 0.5f);
     EXPECT_EQ (p.getProgram (0).getValue (1, 4), 0.7f);
     p.removeListener (&spy);
 }
@@ -120,8 +122,8 @@ TEST (Programs, CopyChannelCopiesValuesOnlyAndChangesNothingAudible)
 {
     AmbrelHX2710AudioProcessor p;
     p.setCurrentPresetPath ("Rooms/Small.krvp");
-    p.setParameter (3, 0.3f);
-    p.setParameter (2, 1.0f);
+    p.setParameter (Processor::reverbIndex, 0.3f);
+    p.setParameter (Processor::stereoOnIndex, 1.0f);
     p.presetChangedFlag = p.refreshControlsFlag = p.refreshChannelFlag = false;
 
     p.copyChannel (0, 1);
