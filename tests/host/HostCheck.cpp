@@ -11,6 +11,7 @@
 // Windows (cross-built, run through Wine in a temporary prefix): the VST3 only, and
 // no torture run. Usage: ambrel-hostcheck.exe <VST3 bundle>
 #include "Algorithms.h"
+#include "ParameterTable.h"
 #include "HostSupport.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -576,6 +577,65 @@ std::array<float, numParameters> savedCurrentValues (juce::AudioPluginInstance& 
     return documentValues (preset != nullptr ? preset->getChildElement (preset->getIntAttribute ("activeChannel")) : nullptr);
 }
 
+// LV2 hosts hear the plug-in's own changes through its window: with the window open,
+// values the host's ports do not hold (here: a session saved before the parameters were
+// ports, which carries none, so the host's ports stay at their defaults while the
+// plug-in restores its own values) reach the host's controls.
+void checkWindowTellsTheHost (juce::AudioPluginFormatManager& manager, const juce::PluginDescription& description)
+{
+    auto source = create (manager, description);
+    auto plugin = create (manager, description);
+    if (source == nullptr || plugin == nullptr)
+        return;
+    setValues (*source, 5);
+    const auto expected = values (*source);
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+
+    // The saved state as the older version wrote it: no marker, the ports at their defaults.
+    juce::StringArray lines;
+    lines.addLines (state.toString());
+    juce::StringArray legacy;
+    for (auto line : lines)
+    {
+        if (line.contains (":ParameterPorts>"))
+            continue;
+        if (line.trim().startsWith ("pset:value"))
+            line = line.upToFirstOccurrenceOf ("pset:value", true, false) + " DEFAULT";
+        legacy.add (line);
+    }
+    // Each port's default; its symbol is on the line before.
+    for (int i = 1; i < legacy.size(); ++i)
+        if (legacy[i].endsWith (" DEFAULT"))
+        {
+            float defaultValue = 0.0f; // freeWheeling
+            for (int p = 0; p < numParameters; ++p)
+                if (legacy[i - 1].contains ("\"" + juce::String (parameterIds[p]) + "\""))
+                    defaultValue = ParameterTable::entries[(size_t) p].defaultValue;
+            if (legacy[i - 1].contains ("\"enabled\""))
+                defaultValue = 1.0f;
+            legacy.set (i, legacy[i].replace (" DEFAULT", " " + juce::String (defaultValue, 1)));
+        }
+    const auto legacyText = legacy.joinIntoString ("\n");
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    check (editor != nullptr, "the LV2 plug-in opens its window");
+    plugin->setStateInformation (legacyText.toRawUTF8(), (int) legacyText.getNumBytesAsUTF8());
+    for (int i = 0; i < 10; ++i)
+    {
+        processOneBlock (*plugin);
+        settle (30);
+    }
+    std::cout << "LV2 window: the host's controls read " << text (values (*plugin)) << " after an older session's "
+              << text (expected) << std::endl;
+    check (near (values (*plugin), expected),
+           "with the window open the host's controls follow the plug-in: " + text (values (*plugin)) + " vs " + text (expected));
+    processOneBlock (*plugin);
+    check (near (savedCurrentValues (*plugin), expected), "the plug-in keeps the values of the older session");
+    if (editor != nullptr)
+        plugin->editorBeingDeleted (editor.get());
+}
+
 // Loads a .vstpreset file's contents as a VST3 host does (its component state).
 bool loadVst3Preset (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& file)
 {
@@ -746,9 +806,18 @@ int main (int argc, char** argv)
             const auto run = [&] (juce::AudioPluginFormat& format, const juce::String& identifier, bool isVst3)
             {
                 if (tortureRun)
+                {
                     torture (format, identifier, withEditor);
+                    // The torture run has a display (its own X server): the LV2 window's part.
+                    juce::OwnedArray<juce::PluginDescription> found;
+                    format.findAllTypesForFile (found, identifier);
+                    if (withEditor && ! isVst3 && found.size() == 1)
+                        checkWindowTellsTheHost (manager, *found[0]);
+                }
                 else
+                {
                     runFormat (manager, format, identifier, isVst3);
+                }
             };
             run (*manager.getFormat (0), vst3.getFullPathName(), true);
 
