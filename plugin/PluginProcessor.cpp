@@ -67,15 +67,15 @@ void silenceNonFinite (float* samples, int n) noexcept
 }
 
 // True when every sample of both channels (right may be null) is below level in
-// magnitude; NaN counts as loud.
+// magnitude; NaN and infinities count as loud.
 bool peakBelow (const float* left, const float* right, int n, float level) noexcept
 {
-    float peak = 0.0f;
     for (const float* channel : { left, right })
         if (channel != nullptr)
             for (int i = 0; i < n; ++i)
-                peak = std::max (peak, std::abs (channel[i]));
-    return peak < level && ! hasNonFinite (left, n) && (right == nullptr || ! hasNonFinite (right, n));
+                if (! (std::abs (channel[i]) < level))
+                    return false;
+    return true;
 }
 
 bool isValidParameter (int index) noexcept { return ParameterTable::isValid (index); }

@@ -557,12 +557,7 @@ std::array<float, numParameters> documentValues (const juce::XmlElement* values)
         for (auto* value : values->getChildIterator())
             for (int i = 0; i < numParameters; ++i)
                 if (value->getStringAttribute ("property") == parameterIds[i])
-                {
-                    const auto text = value->getAllSubText().trim();
-                    v[(size_t) i] = i == 0 || i == 2 ? (text == "true" ? 1.0f : 0.0f)
-                                    : i == 1         ? Algorithms::typeForIndex (text.getIntValue())
-                                                     : text.getFloatValue();
-                }
+                    v[(size_t) i] = parameterValueOfText (i, value->getAllSubText());
     return v;
 }
 

@@ -93,6 +93,14 @@ Parameters findParameters (juce::AudioPluginInstance& plugin)
     return found;
 }
 
+float parameterValueOfText (int index, const juce::String& text)
+{
+    const auto t = text.trim();
+    return index == 0 || index == 2 ? (t == "true" ? 1.0f : 0.0f)
+           : index == 1             ? Algorithms::typeForIndex (t.getIntValue())
+                                    : t.getFloatValue();
+}
+
 std::vector<int> programIndices (juce::AudioPluginInstance& plugin)
 {
     std::vector<int> indices;
@@ -139,11 +147,13 @@ juce::String withPortValues (juce::String text, const juce::XmlElement& patch)
     for (auto* value : values->getChildIterator())
     {
         const auto id = value->getStringAttribute ("property");
-        const auto valueText = value->getAllSubText().trim();
-        const bool isToggle = id == parameterIds[0] || id == parameterIds[2];
-        const float portValue = isToggle ? (valueText == "true" ? 1.0f : 0.0f)
-                                : id == parameterIds[1] ? Algorithms::typeForIndex (valueText.getIntValue())
-                                                        : valueText.getFloatValue();
+        int index = -1;
+        for (int i = 0; i < numParameters; ++i)
+            if (id == parameterIds[i])
+                index = i;
+        if (index < 0)
+            continue;
+        const float portValue = parameterValueOfText (index, value->getAllSubText());
         const int at = text.indexOf ("lv2:symbol \"" + id + "\"");
         const int valueAt = at < 0 ? -1 : text.indexOf (at, "pset:value ");
         if (valueAt < 0)

@@ -32,6 +32,10 @@ Parameters findParameters (juce::AudioPluginInstance& plugin);
 // bank) in an order of their own, the presets named "Init" in the host's order.
 std::vector<int> programIndices (juce::AudioPluginInstance& plugin);
 
+// A value text of the plug-in's documents as the parameter holds it: switches "true"
+// as 1, the algorithm's number as index / 4, levels as written.
+float parameterValueOfText (int index, const juce::String& text);
+
 // The plug-in's document inside a host's saved state: the VST3 component state holds
 // the framework's binary XML container ("VC2!") after a header; the LV2 state is
 // Turtle text holding that container as a JUCE base64 string.
