@@ -11,7 +11,6 @@
 namespace
 {
 using Complex = std::complex<double>;
-constexpr double pi = 3.141592653589793;
 
 std::vector<double> impulseResponse (BiquadFilter& filter, int n, bool useRightChannel)
 {
@@ -23,14 +22,6 @@ std::vector<double> impulseResponse (BiquadFilter& filter, int n, bool useRightC
         out[(size_t) i] = useRightChannel ? r : l;
     }
     return out;
-}
-
-Complex dtft (const std::vector<double>& h, double w)
-{
-    Complex sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar (1.0, -w * (double) n);
-    return sum;
 }
 
 // Analog prototypes of the cookbook sections, normalised to a corner at s = j. The

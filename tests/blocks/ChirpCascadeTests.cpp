@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr unsigned noiseSeed = 424242u;
 
 std::uint64_t bitsOf (double v)
@@ -28,27 +27,6 @@ std::unique_ptr<Cascade> makeCascade (float stages, float coefficient)
     cascade->setNumStages (stages);
     cascade->setCoefficient (coefficient);
     return cascade;
-}
-
-template <class Cascade>
-std::vector<double> impulseResponse (Cascade& cascade, int n)
-{
-    std::vector<double> h ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        double sample = i == 0 ? 1.0 : 0.0;
-        cascade.processMono (sample);
-        h[(size_t) i] = sample;
-    }
-    return h;
-}
-
-std::complex<double> spectrumAt (const std::vector<double>& h, double w)
-{
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar (1.0, -w * (double) n);
-    return sum;
 }
 
 // The first-order allpass (a + z^-1) / (1 + a z^-1) to the power m at w rad/sample.
@@ -84,7 +62,7 @@ void expectCascadeIsTheAllpassPower (float stages, float coefficient)
     for (double hz : { 0.0, 97.0, 1000.0, 4350.0, 9999.0, 15000.0, 21000.0 })
     {
         const double w = 2.0 * pi * hz / 44100.0;
-        const auto measured = spectrumAt (h, w);
+        const auto measured = dtft (h, w);
         const auto expected = allpassPower (coefficient, (int) stages, w);
         EXPECT_NEAR (std::abs (measured), 1.0, 1e-9) << hz << " Hz";
         EXPECT_NEAR (std::abs (measured - expected), 0.0, 1e-9) << hz << " Hz";

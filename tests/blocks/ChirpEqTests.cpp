@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr unsigned noiseSeed = 4350u;
 
 // The spring's low-output resonator: transition 4350 Hz, peak 135 Hz, bandwidth 1500 Hz.
@@ -23,27 +22,6 @@ std::unique_ptr<ChirpEq> springEq (float rate)
     eq->setBandwidth (1500.0f);
     eq->update();
     return eq;
-}
-
-std::vector<double> impulseResponse (ChirpEq& eq, int n)
-{
-    std::vector<double> h ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        double sample = i == 0 ? 1.0 : 0.0;
-        eq.processMono (sample);
-        h[(size_t) i] = sample;
-    }
-    return h;
-}
-
-std::complex<double> spectrumAt (const std::vector<double>& h, double hz, double rate)
-{
-    const double w = 2.0 * pi * hz / rate;
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar (1.0, -w * (double) n);
-    return sum;
 }
 
 // g0 (1 - Z^2) / (1 + g1 Z + g2 Z^2) with the stretched delay Z = z^-stretchInt (a + z^-1) / (1 + a z^-1).
@@ -90,15 +68,15 @@ TEST (ChirpEq, ResonatesAtThePeakWithRepeatsEveryTwiceTheTransitionFrequency)
 
     // Against the stretched two-pole transfer function built from its coefficients.
     for (double hz : { 0.0, 50.0, 135.0, 1000.0, 4350.0, 8835.0, 12000.0, 21000.0 })
-        EXPECT_NEAR (std::abs (spectrumAt (h, hz, rate) - stretchedResonator (*eq, hz, rate)), 0.0, 1e-12) << hz;
+        EXPECT_NEAR (std::abs (dtftAt (h, hz, rate) - stretchedResonator (*eq, hz, rate)), 0.0, 1e-12) << hz;
 
     // Unity at the 135 Hz peak and again one period (2 x 4350 Hz) higher; zero at DC;
     // a notch where the stretched delay turns the phase by half a turn (4350 Hz).
-    EXPECT_NEAR (std::abs (spectrumAt (h, 135.0, rate)), 1.0, 1e-3);
-    EXPECT_GT (std::abs (spectrumAt (h, 135.0 + 8700.0, rate)), 0.99);
-    EXPECT_LT (std::abs (spectrumAt (h, 0.0, rate)), 1e-12);
-    EXPECT_LT (std::abs (spectrumAt (h, 4350.0, rate)), 0.01);
-    EXPECT_LT (std::abs (spectrumAt (h, 1000.0, rate)), 0.9);
+    EXPECT_NEAR (std::abs (dtftAt (h, 135.0, rate)), 1.0, 1e-3);
+    EXPECT_GT (std::abs (dtftAt (h, 135.0 + 8700.0, rate)), 0.99);
+    EXPECT_LT (std::abs (dtftAt (h, 0.0, rate)), 1e-12);
+    EXPECT_LT (std::abs (dtftAt (h, 4350.0, rate)), 0.01);
+    EXPECT_LT (std::abs (dtftAt (h, 1000.0, rate)), 0.9);
 }
 
 TEST (ChirpEq, BelowTheFortyFourKiloHertzClassIsAOnePoleAtTheBandwidthForGood)

@@ -9,20 +9,7 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
 constexpr unsigned noiseSeed = 9001u;
-
-std::vector<double> impulseResponse (ChirpFractionalDelay& delay, int n)
-{
-    std::vector<double> h ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        double sample = i == 0 ? 1.0 : 0.0;
-        delay.processMono (sample);
-        h[(size_t) i] = sample;
-    }
-    return h;
-}
 
 // Group delay in samples at w from an impulse response: Re(sum n h[n] e^-jwn / sum h[n] e^-jwn).
 double groupDelayAt (const std::vector<double>& h, double w)

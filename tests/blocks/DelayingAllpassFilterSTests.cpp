@@ -11,26 +11,6 @@ namespace
 {
 constexpr unsigned noiseSeed = 424242u;
 
-std::vector<double> monoImpulseResponse (DelayingAllpassFilterS& filter, int n)
-{
-    std::vector<double> out ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        double sample = i == 0 ? 1.0 : 0.0;
-        filter.processMono (sample);
-        out[(size_t) i] = sample;
-    }
-    return out;
-}
-
-// Discrete-time Fourier transform of h at the normalised angular frequency w.
-std::complex<double> dtft (const std::vector<double>& h, double w)
-{
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar (1.0, -w * (double) n);
-    return sum;
-}
 } // namespace
 
 TEST (DelayingAllpassFilterS, CarriesItsNameText)
@@ -44,7 +24,7 @@ TEST (DelayingAllpassFilterS, LengthOneHalfGainImpulseResponseAlternatesWithRati
     DelayingAllpassFilterS filter;
     filter.setLength (1);
     filter.setCoefficient (0.5f);
-    const auto h = monoImpulseResponse (filter, 12);
+    const auto h = impulseResponse (filter, 12);
 
     EXPECT_EQ (h[0], 0.5);
     EXPECT_EQ (h[1], 0.75);
@@ -82,7 +62,7 @@ TEST (DelayingAllpassFilterS, MagnitudeResponseIsOneAtRandomFrequenciesAndEnergy
     DelayingAllpassFilterS filter;
     filter.setLength (23);
     filter.setCoefficient (0.6f);
-    const auto h = monoImpulseResponse (filter, 40000);
+    const auto h = impulseResponse (filter, 40000);
 
     double energy = 0.0;
     for (double v : h)

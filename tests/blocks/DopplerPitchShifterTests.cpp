@@ -11,7 +11,6 @@
 namespace
 {
 constexpr unsigned noiseSeed = 2710u;
-constexpr double pi = 3.141592653589793;
 
 struct Settings
 {

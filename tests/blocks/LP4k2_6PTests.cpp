@@ -10,28 +10,9 @@
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
-constexpr float nominalRates[] = { 22050.0f, 24000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f };
-
-std::vector<double> impulseResponse (LP4k2_6P& filter, int n)
-{
-    std::vector<double> out ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        double sample = i == 0 ? 1.0 : 0.0;
-        filter.processMono (sample);
-        out[(size_t) i] = sample;
-    }
-    return out;
-}
-
 double magnitudeAt (const std::vector<double>& h, double hz, double rate)
 {
-    const double w = 2.0 * pi * hz / rate;
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar (1.0, -w * (double) n);
-    return std::abs (sum);
+    return std::abs (dtftAt (h, hz, rate));
 }
 
 std::vector<double> responseAtRate (float rate, int n = 4096)

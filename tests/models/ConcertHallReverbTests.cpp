@@ -12,16 +12,14 @@ using namespace model_tests;
 
 namespace
 {
-// Parameter indices of the hall (index 1 is the unnamed slot).
-enum Index
-{
-    bypass = 0,
-    stereoOnIndex = 2,
-    reverbIndex = 3,
-    toneIndex = 4,
-    dryIndex = 5,
-    wetIndex = 6
-};
+// The hall's parameter slots (slot 1 is the unnamed one).
+constexpr int bypass = ConcertHallReverb::bypassIndex;
+constexpr int stereoOnIndex = ConcertHallReverb::stereoOnIndex;
+constexpr int reverbIndex = ConcertHallReverb::reverbIndex;
+constexpr int toneIndex = ConcertHallReverb::toneIndex;
+constexpr int dryIndex = ConcertHallReverb::dryLevelIndex;
+constexpr int wetIndex = ConcertHallReverb::wetLevelIndex;
+static_assert (stereoOnIndex == 2 && wetIndex == 6, "the hall keeps the unnamed slot at index 1");
 
 struct Settings
 {
@@ -385,7 +383,7 @@ TEST (ConcertHallReverb, ToneMapsLinearlyOntoTheTankCutoff)
     {
         ConcertHallReverb hall;
         hall.setSampleRate (44100.0f);
-        hall.setParameter (4, tone);
+        hall.setParameter (toneIndex, tone);
         hall.prepare();
         EXPECT_FLOAT_EQ (hall.getToneCutoff(), tone * 6500.0f + 1000.0f) << tone;
     }

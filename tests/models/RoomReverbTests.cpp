@@ -116,7 +116,7 @@ TEST (RoomReverb, TogglingStereoOnClearsTheTail)
     RoomReverb room;
     configure (room, 44100.0f, 1.0f, 0.5f, 1.0f, 0.0f);
     runStereo (room, noise (8192, 4), noise (8192, 5));
-    room.setParameter (1, 1.0f);
+    room.setParameter (RoomReverb::stereoOnIndex, 1.0f);
     const auto out = runStereo (room, std::vector<float> (1024, 0.0f), std::vector<float> (1024, 0.0f));
     for (size_t i = 0; i < out.left.size(); ++i)
     {
@@ -131,7 +131,7 @@ TEST (RoomReverb, ToneStartsAtItsTargetAndGlides)
     configure (room, 44100.0f, 0.5f, 0.25f, 1.0f, 0.0f);
     EXPECT_EQ (room.getToneCurrent(), taper (0.25f));
 
-    room.setParameter (3, 1.0f);
+    room.setParameter (RoomReverb::toneIndex, 1.0f);
     std::vector<float> l (2205, 0.0f), r (2205, 0.0f); // 50 ms
     room.processStereoBlock (l.data(), r.data(), (int) l.size());
     const float start = taper (0.25f);
@@ -169,25 +169,25 @@ TEST (RoomReverb, BlockFlowsGiveThePlainFlowsSamplesBitForBit)
             const int n = std::min (1 + sizes.nextInt (900), length - start);
             if (change % 7 == 3)
             {
-                room.setParameter (2, sizes.nextFloat());
-                room.setParameter (3, sizes.nextFloat());
+                room.setParameter (RoomReverb::reverbIndex, sizes.nextFloat());
+                room.setParameter (RoomReverb::toneIndex, sizes.nextFloat());
             }
             if (change % 11 == 5)
             {
-                room.setParameter (4, sizes.nextFloat());
-                room.parameterChanged (4);
-                room.setParameter (5, sizes.nextFloat());
-                room.parameterChanged (5);
+                room.setParameter (RoomReverb::dryLevelIndex, sizes.nextFloat());
+                room.parameterChanged (RoomReverb::dryLevelIndex);
+                room.setParameter (RoomReverb::wetLevelIndex, sizes.nextFloat());
+                room.parameterChanged (RoomReverb::wetLevelIndex);
             }
             if (change == 40 || change == 44)
             {
-                room.setParameter (0, change == 40 ? 0.0f : 1.0f);
-                room.parameterChanged (0);
+                room.setParameter (RoomReverb::bypassIndex, change == 40 ? 0.0f : 1.0f);
+                room.parameterChanged (RoomReverb::bypassIndex);
             }
             if (change == 70)
-                room.setParameter (1, stereoOn ? 0.0f : 1.0f);
+                room.setParameter (RoomReverb::stereoOnIndex, stereoOn ? 0.0f : 1.0f);
             if (change == 90)
-                room.setParameter (1, stereoOn ? 1.0f : 0.0f);
+                room.setParameter (RoomReverb::stereoOnIndex, stereoOn ? 1.0f : 0.0f);
             room.process (out.left.data() + start, out.right.data() + start, n);
             run.loop.push_back (room.getFeedbackLeft());
             run.loop.push_back (room.getFeedbackRight());
@@ -277,8 +277,8 @@ TEST (RoomReverb, ReverbAndToneFollowTheTaperAtMidRange)
     for (const auto& c : cases)
     {
         RoomReverb room;
-        room.setParameter (2, c.value);
-        room.setParameter (3, c.value);
+        room.setParameter (RoomReverb::reverbIndex, c.value);
+        room.setParameter (RoomReverb::toneIndex, c.value);
         EXPECT_NEAR (room.getReverbAmount(), c.taper * 0.99f, 1e-6f) << c.value;
         EXPECT_NEAR (room.getToneAmount(), c.taper, 1e-6f) << c.value;
     }
