@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Compares the aarch64 build's outputs with the native build's.
 
-  compare.py WORK     (WORK/host and WORK/arm: model renders; WORK/host.libm and
-                       WORK/arm.libm: the libm probe's values)
+  compare.py WORK     (WORK/host and WORK/arm: renders, raw 32-bit floats or 32-bit
+                       float WAV files; WORK/host.libm and WORK/arm.libm: the libm
+                       probe's values)
 
 The C library's functions come first: every result of the probe is compared and the
 differences are reported per function in units in the last place. Where the two
@@ -41,12 +42,31 @@ def compare_libm(work):
     return differing
 
 
+def samples(data, name):
+    # A WAV file's data chunk (the renderer writes 32-bit float); anything else is raw floats.
+    if not name.endswith('.wav'):
+        return data
+    if data[:4] != b'RIFF' or data[8:12] != b'WAVE':
+        raise ValueError('%s is not a WAV file' % name)
+    offset = 12
+    while offset + 8 <= len(data):
+        chunk, size = data[offset:offset + 4], struct.unpack_from('<I', data, offset + 4)[0]
+        if chunk == b'data':
+            return data[offset + 8:offset + 8 + size]
+        offset += 8 + size + (size & 1)
+    raise ValueError('%s has no data chunk' % name)
+
+
 def compare_renders(work, exact):
     names = sorted(os.listdir(os.path.join(work, 'host')))
     failures, identical, largest = [], 0, 0.0
     for name in names:
         a = open(os.path.join(work, 'host', name), 'rb').read()
         b = open(os.path.join(work, 'arm', name), 'rb').read()
+        if a == b:
+            identical += 1
+            continue
+        a, b = samples(a, name), samples(b, name)  # a WAV's header may hold the time it was written
         if a == b:
             identical += 1
             continue
