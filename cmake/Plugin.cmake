@@ -57,6 +57,7 @@ target_sources(AmbrelHX2710 PRIVATE
     plugin/TransportWatch.cpp
     plugin/PluginProcessor.cpp
     plugin/PatchDocument.cpp
+    plugin/ParameterText.cpp
     plugin/PatchState.cpp
     plugin/PresetPaths.cpp
     plugin/ProgramBank.cpp

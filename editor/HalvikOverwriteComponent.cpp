@@ -1,10 +1,10 @@
 #include "HalvikOverwriteComponent.h"
 #include "HalvikPresetMenu.h"
-#include "PluginProcessor.h"
+#include "PresetService.h"
 
-HalvikOverwriteComponent::HalvikOverwriteComponent (const juce::String& name, AmbrelHX2710AudioProcessor* processorToUse,
+HalvikOverwriteComponent::HalvikOverwriteComponent (const juce::String& name, PresetService* presetsToUse,
                                                     HalvikPresetMenu* presetMenuToUse)
-    : HalvikAlertComponent (name), processor (processorToUse), presetMenu (presetMenuToUse)
+    : HalvikAlertComponent (name), presets (presetsToUse), presetMenu (presetMenuToUse)
 {
     setMessage ({});
 }
@@ -16,11 +16,11 @@ void HalvikOverwriteComponent::setTargetPath (const juce::String& path) { target
 void HalvikOverwriteComponent::okClicked()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    if (presetMenu != nullptr && processor != nullptr)
+    if (presetMenu != nullptr && presets != nullptr)
     {
-        presetMenu->savePreset (processor, targetPath);
-        processor->setCurrentPresetPath (presetMenu->getCurrentPath());
-        processor->updateHostDisplay();
+        presetMenu->savePreset (presets, targetPath);
+        presets->setCurrentPresetPath (presetMenu->getCurrentPath());
+        presets->notifyHostOfPresetChange();
     }
     hide();
 }

@@ -1,20 +1,20 @@
-// The overwrite question: an alert whose OK writes the processor's current settings
-// over an existing preset file (through the preset menu, which then shows it as the
-// current preset), makes it the current channel's preset and tells the host. CANCEL
-// only hides it. The editor uses it for Save Preset on the current preset file.
+// The overwrite question: an alert whose OK writes the preset service's current
+// settings over an existing preset file (through the preset menu, which then shows it
+// as the current preset), makes it the current channel's preset and tells the host.
+// CANCEL only hides it. The editor uses it for Save Preset on the current preset file.
 // Message thread only.
 #pragma once
 
 #include "HalvikAlertComponent.h"
 
-class AmbrelHX2710AudioProcessor;
 class HalvikPresetMenu;
+class PresetService;
 
 class HalvikOverwriteComponent : public HalvikAlertComponent
 {
 public:
-    // Neither the processor nor the preset menu is owned; without either OK only hides.
-    HalvikOverwriteComponent (const juce::String& name, AmbrelHX2710AudioProcessor* processor, HalvikPresetMenu* presetMenu);
+    // Neither the preset service nor the preset menu is owned; without either OK only hides.
+    HalvikOverwriteComponent (const juce::String& name, PresetService* presets, HalvikPresetMenu* presetMenu);
     ~HalvikOverwriteComponent() override;
 
     // Full path of the preset file OK overwrites.
@@ -26,7 +26,7 @@ public:
 
 protected:
     juce::String targetPath;
-    AmbrelHX2710AudioProcessor* processor = nullptr;
+    PresetService* presets = nullptr;
     HalvikPresetMenu* presetMenu = nullptr;
 
 private:

@@ -1,9 +1,9 @@
 #include "HalvikOverwriteComponent2.h"
 #include "HalvikFileBrowser.h"
 
-HalvikOverwriteComponent2::HalvikOverwriteComponent2 (const juce::String& name, AmbrelHX2710AudioProcessor* processorToUse,
+HalvikOverwriteComponent2::HalvikOverwriteComponent2 (const juce::String& name, PresetService* presetsToUse,
                                                       HalvikPresetMenu* presetMenuToUse)
-    : HalvikOverwriteComponent (name, processorToUse, presetMenuToUse)
+    : HalvikOverwriteComponent (name, presetsToUse, presetMenuToUse)
 {}
 
 HalvikOverwriteComponent2::~HalvikOverwriteComponent2() = default;

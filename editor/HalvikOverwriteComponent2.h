@@ -9,7 +9,7 @@
 class HalvikOverwriteComponent2 : public HalvikOverwriteComponent
 {
 public:
-    HalvikOverwriteComponent2 (const juce::String& name, AmbrelHX2710AudioProcessor* processor, HalvikPresetMenu* presetMenu);
+    HalvikOverwriteComponent2 (const juce::String& name, PresetService* presets, HalvikPresetMenu* presetMenu);
     ~HalvikOverwriteComponent2() override;
 
     void okClicked() override;

@@ -2,8 +2,8 @@
 #include "DialogOverlay.h"
 #include "HalvikPresetMenu.h"
 #include "PanelLayout.h"
-#include "PluginProcessor.h"
 #include "PresetPaths.h"
+#include "PresetService.h"
 
 namespace
 {
@@ -18,12 +18,12 @@ bool isInPresetTree (const juce::File& file, const juce::File& presetFolder)
 } // namespace
 
 HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::File& initialFolderToUse,
-                                          const juce::String& wildcardToUse, AmbrelHX2710AudioProcessor* processorToUse,
+                                          const juce::String& wildcardToUse, PresetService* presetsToUse,
                                           HalvikPresetMenu* presetMenuToUse)
     : HalvikFileBrowser (name, initialFolderToUse, wildcardToUse, saveMode, saveAsTitle, DialogOverlay::saveImageKind),
-      presetMenu (presetMenuToUse), processor (processorToUse)
+      presetMenu (presetMenuToUse), presets (presetsToUse)
 {
-    overwriteComponent_ = std::make_unique<HalvikOverwriteComponent2> ("overwriteComponent_", processor, presetMenu);
+    overwriteComponent_ = std::make_unique<HalvikOverwriteComponent2> ("overwriteComponent_", presets, presetMenu);
     addChildComponent (*overwriteComponent_);
     overwriteComponent_->setRestoreParentModal (true);
     alertComponent_ = std::make_unique<HalvikAlertComponent> ("alertComponent_");
@@ -33,13 +33,15 @@ HalvikPresetBrowser::HalvikPresetBrowser (const juce::String& name, const juce::
 
 HalvikPresetBrowser::~HalvikPresetBrowser() { stopTimer(); }
 
+juce::File HalvikPresetBrowser::presetFolder() const { return presets != nullptr ? presets->presetFolder() : initialFolder; }
+
 void HalvikPresetBrowser::timerCallback()
 {
     if (! isSaveMode())
         return;
 
-    const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
-    if (! isInPresetTree (fileBrowser->getSelectedFile (0), presetFolder))
+    const auto folder = presetFolder();
+    if (! isInPresetTree (fileBrowser->getSelectedFile (0), folder))
     {
         setButtonActive (okButton.get(), false);
         setButtonActive (newFolderButton.get(), false);
@@ -51,28 +53,28 @@ void HalvikPresetBrowser::timerCallback()
     // New folders go into the browsed folder, which the typed name does not move: the
     // preset folder's own name typed in its parent selects the folder, yet the parent
     // is outside.
-    setButtonActive (newFolderButton.get(), isInPresetTree (fileBrowser->getRoot(), presetFolder));
+    setButtonActive (newFolderButton.get(), isInPresetTree (fileBrowser->getRoot(), folder));
 }
 
 void HalvikPresetBrowser::okClicked()
 {
     if (isSaveMode())
         save();
-    if (processor != nullptr)
-        processor->updateHostDisplay();
+    if (presets != nullptr)
+        presets->notifyHostOfPresetChange();
 }
 
 void HalvikPresetBrowser::save()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    if (presetMenu == nullptr || processor == nullptr)
+    if (presetMenu == nullptr || presets == nullptr)
         return;
 
-    const auto presetFolder = AmbrelHX2710AudioProcessor::getPresetFolder();
+    const auto folder = presets->presetFolder();
     auto selected = fileBrowser->getSelectedFile (0);
     // Strictly inside: the folder itself is the empty name, or ".." typed in a
     // sub-folder, whose target would land beside the folder.
-    if (! selected.isAChildOf (presetFolder) || selected.getFullPathName().isEmpty() || selected == fileBrowser->getRoot())
+    if (! selected.isAChildOf (folder) || selected.getFullPathName().isEmpty() || selected == fileBrowser->getRoot())
         return;
 
 #if JUCE_WINDOWS
@@ -93,8 +95,8 @@ void HalvikPresetBrowser::save()
 
     if (! selected.existsAsFile())
     {
-        presetMenu->savePreset (processor, path);
-        processor->setCurrentPresetPath (presetMenu->getCurrentPath());
+        presetMenu->savePreset (presets, path);
+        presets->setCurrentPresetPath (presetMenu->getCurrentPath());
         fileBrowser->refresh();
         hide();
         return;
@@ -103,6 +105,6 @@ void HalvikPresetBrowser::save()
     overwriteComponent_->setBounds (PanelLayout::wholePanel);
     overwriteComponent_->setTargetPath (path);
     overwriteComponent_->setMessage ("Are you sure you want to overwrite this preset?\n\n\""
-                                     + selected.getRelativePathFrom (presetFolder) + "\"");
+                                     + selected.getRelativePathFrom (folder) + "\"");
     overwriteComponent_->show (2, HalvikAlertComponent::warningIcon);
 }

@@ -1,6 +1,6 @@
 // The save-preset browser: a HalvikFileBrowser in save mode under the SAVE AS title
-// with a SAVE button, confined to the preset folder tree. SAVE writes the processor's
-// current settings as "<typed name>.krvp" in the browsed folder through the preset
+// with a SAVE button, confined to the preset service's folder tree. SAVE writes the
+// service's current settings as "<typed name>.krvp" in the browsed folder through the preset
 // menu, makes it the current channel's preset and closes; when that file exists it
 // asks first (HalvikOverwriteComponent2: OK overwrites and closes both, CANCEL returns
 // to the browser). On Windows a name Windows cannot hold (PresetPaths::windowsNameProblem)
@@ -13,15 +13,16 @@
 #include "HalvikOverwriteComponent2.h"
 #include <memory>
 
-class AmbrelHX2710AudioProcessor;
 class HalvikPresetMenu;
+class PresetService;
 
 class HalvikPresetBrowser : public HalvikFileBrowser
 {
 public:
-    // Neither the processor nor the preset menu is owned; without either SAVE only closes.
+    // Neither the preset service nor the preset menu is owned; without either SAVE only
+    // closes. Without a service the initial folder stands for the preset folder.
     HalvikPresetBrowser (const juce::String& name, const juce::File& initialFolder, const juce::String& wildcard,
-                         AmbrelHX2710AudioProcessor* processor, HalvikPresetMenu* presetMenu);
+                         PresetService* presets, HalvikPresetMenu* presetMenu);
     ~HalvikPresetBrowser() override;
 
     // SAVE: save(), then the host is told to refresh its display.
@@ -40,8 +41,11 @@ public:
     HalvikAlertComponent* getAlertComponent() const noexcept { return alertComponent_.get(); }
 
 private:
+    // The service's preset folder, or the initial folder without a service.
+    juce::File presetFolder() const;
+
     HalvikPresetMenu* presetMenu = nullptr;
-    AmbrelHX2710AudioProcessor* processor = nullptr;
+    PresetService* presets = nullptr;
     std::unique_ptr<HalvikOverwriteComponent2> overwriteComponent_;
     std::unique_ptr<HalvikAlertComponent> alertComponent_;
 

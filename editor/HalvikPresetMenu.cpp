@@ -1,6 +1,5 @@
 #include "HalvikPresetMenu.h"
 #include "PatchDocument.h"
-#include "PluginProcessor.h"
 #include "PresetPaths.h"
 
 namespace
@@ -55,42 +54,42 @@ void HalvikPresetMenu::markModified()
 
 juce::File HalvikPresetMenu::resolve (const juce::String& path) const { return PresetPaths::resolve (path, getRootFile()); }
 
-void HalvikPresetMenu::checkModified (AmbrelHX2710AudioProcessor* processor)
+void HalvikPresetMenu::checkModified (PresetService* presets)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    if (processor == nullptr || getCurrentPath().isEmpty() || getRootFile() == juce::File())
+    if (presets == nullptr || getCurrentPath().isEmpty() || getRootFile() == juce::File())
         return;
 
     const auto file = getRootFile().getChildFile (getCurrentPath());
     std::unique_ptr<juce::XmlElement> document;
     if (PatchDocument::readPresetFile (file, document) != PatchDocument::FileReadStatus::ok)
         return;
-    if (processor->differsFromPatch (std::move (document)))
+    if (presets->differsFromPatch (std::move (document)))
         markModified();
 }
 
-PatchLoadResult HalvikPresetMenu::loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
+PatchLoadResult HalvikPresetMenu::loadPreset (PresetService* presets, const juce::String& path)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    if (processor == nullptr || path.isEmpty())
+    if (presets == nullptr || path.isEmpty())
         return PatchLoadResult::notLoaded;
 
     const auto file = resolve (path);
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return PatchLoadResult::notLoaded;
 
-    // A file that is not a readable, well-formed document reaches the processor as no
+    // A file that is not a readable, well-formed document reaches the service as no
     // document, which it answers with notLoaded (nothing applied).
     std::unique_ptr<juce::XmlElement> document;
     PatchDocument::readPresetFile (file, document);
-    return processor->loadPatch (std::move (document), true);
+    return presets->applyPresetDocument (std::move (document));
 }
 
-bool HalvikPresetMenu::savePreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path)
+bool HalvikPresetMenu::savePreset (PresetService* presets, const juce::String& path)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const auto root = getRootFile();
-    if (processor == nullptr || root == juce::File())
+    if (presets == nullptr || root == juce::File())
         return false;
 
     // Paths come from programs stored in host projects: never write outside the tree.
@@ -98,7 +97,7 @@ bool HalvikPresetMenu::savePreset (AmbrelHX2710AudioProcessor* processor, const 
     if (! PresetPaths::isInsideFolder (file, root) || file.isDirectory())
         return false;
 
-    const bool written = PatchDocument::writePresetFile (*processor->createPatch (true), file);
+    const bool written = PatchDocument::writePresetFile (*presets->createPresetDocument(), file);
     setCurrentPath (file.getRelativePathFrom (root));
     return written;
 }

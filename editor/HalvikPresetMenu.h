@@ -1,12 +1,11 @@
 // The preset display: a HalvikOptionMenuTree over the preset folder that marks the
 // shown name with a trailing "*" when the sound no longer matches the file, and
-// reads and writes preset files for the processor. Message thread only.
+// reads and writes preset files for a PresetService (the processor). Message thread
+// only.
 #pragma once
 
 #include "HalvikOptionMenuTree.h"
-#include "PatchState.h"
-
-class AmbrelHX2710AudioProcessor;
+#include "PresetService.h"
 
 class HalvikPresetMenu : public HalvikOptionMenuTree
 {
@@ -25,19 +24,20 @@ public:
     // Appends "*" to the shown name (no notification) unless it already carries one.
     virtual void markModified();
     // Marks the name modified when the current path names an existing preset file that
-    // the processor's live values differ from.
-    virtual void checkModified (AmbrelHX2710AudioProcessor* processor);
+    // the service's live values differ from (differsFromPatch).
+    virtual void checkModified (PresetService* presets);
     // Reads the preset file at `path` (relative to the root folder, or a full path
-    // inside it; either separator) and hands it to processor->loadPatch (document,
-    // true), returning that result (notLoaded, loaded, otherProduct or newerVersion).
-    // Returns notLoaded without calling the processor when there is none or the path
+    // inside it; either separator) and hands it to presets->applyPresetDocument,
+    // returning that result (notLoaded, loaded, otherProduct or newerVersion).
+    // Returns notLoaded without calling the service when there is none or the path
     // names no existing file (a folder, a missing file, an empty path).
-    virtual PatchLoadResult loadPreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path);
-    // Writes the processor's current settings (createPatch (true)) as the preset file at
-    // `path` (relative or full, as for loadPreset), creating missing folders, then shows
-    // it as the current, unmodified preset. Only files inside the root folder tree are
-    // written; any other target, or no processor, changes nothing. True when written.
-    virtual bool savePreset (AmbrelHX2710AudioProcessor* processor, const juce::String& path);
+    virtual PatchLoadResult loadPreset (PresetService* presets, const juce::String& path);
+    // Writes the service's current settings (createPresetDocument) as the preset file
+    // at `path` (relative or full, as for loadPreset), creating missing folders, then
+    // shows it as the current, unmodified preset. Only files inside the root folder
+    // tree are written; any other target, or no service, changes nothing. True when
+    // written.
+    virtual bool savePreset (PresetService* presets, const juce::String& path);
     virtual void setModified (bool isModified);
 
     bool isModified() const noexcept { return modified; }

@@ -1,10 +1,10 @@
 #include "PluginEditor.h"
 #include "DesktopOpener.h"
 #include "EditorArt.h"
-#include "FactoryBank.h"
 #include "PanelLayout.h"
 #include "PanelPalette.h"
 #include "PanelSize.h"
+#include "ParameterText.h"
 #include "PluginIdentity.h"
 #include "PluginProcessor.h"
 #include "PresetPaths.h"
@@ -48,12 +48,12 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     addButton (presetDecButton_, "presetDecButton_", EditorArt::Id::presetPrevious, PanelLayout::presetPrevious);
     addButton (presetIncButton_, "presetIncButton_", EditorArt::Id::presetNext, PanelLayout::presetNext);
 
-    // A system-wide installation hands its factory bank to a user's empty preset folder.
-    FactoryBank::copyIntoEmptyPresetFolder();
+    // Asked of the service, which readies the folder (the factory bank) before it is listed.
+    const auto presetFolder = ambrelProcessor.presetFolder();
 
     presetMenu_ = std::make_unique<HalvikPresetMenu> ("presetMenu_");
     addAndMakeVisible (*presetMenu_);
-    presetMenu_->setRootFolder (getPresetFolder().getFullPathName());
+    presetMenu_->setRootFolder (presetFolder.getFullPathName());
     presetMenu_->setWildcard (presetWildcard);
     presetMenu_->setCurrentPath (view.presetPath);
     presetMenu_->setBounds (PanelLayout::presetMenu);
@@ -114,7 +114,7 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     const auto reading = [] (const char* caption, int parameter, bool isLevel)
     {
         return [caption, parameter, isLevel] (double v)
-        { return ValueReadout::describe (caption, PI::parameterTextForValue (parameter, (float) v), v, isLevel); };
+        { return ValueReadout::describe (caption, ParameterText::textForValue (parameter, (float) v), v, isLevel); };
     };
     valueReadout.watch (*reverbKnob_, reading ("REVERB", PI::reverbIndex, false));
     valueReadout.watch (*toneKnob_, reading ("TONE", PI::toneIndex, false));
@@ -131,7 +131,7 @@ AmbrelHX2710AudioProcessorEditor::AmbrelHX2710AudioProcessorEditor (AmbrelHX2710
     const auto& aboutArt = EditorArt::info (EditorArt::Id::about);
     aboutContainer_->setBounds (0, 0, aboutArt.width, aboutArt.height);
 
-    savePresetBrowser_ = std::make_unique<HalvikPresetBrowser> ("savePresetBrowser_", getPresetFolder(), presetWildcard,
+    savePresetBrowser_ = std::make_unique<HalvikPresetBrowser> ("savePresetBrowser_", presetFolder, presetWildcard,
                                                                 &ambrelProcessor, presetMenu_.get());
     addChildComponent (*savePresetBrowser_);
     savePresetBrowser_->setRestoreParentModal (false);
@@ -549,3 +549,8 @@ void AmbrelHX2710AudioProcessorEditor::refreshControls()
         presetMenu_->markModified();
     }
 }
+
+//==============================================================================
+// The processor declares it; it is defined with the window so that the plug-in's code
+// needs no editor header.
+juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor() { return new AmbrelHX2710AudioProcessorEditor (*this); }

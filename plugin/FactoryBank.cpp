@@ -1,6 +1,6 @@
 #include "FactoryBank.h"
 #include "PatchDocument.h"
-#include "ProgramBank.h"
+#include "PresetPaths.h"
 
 #ifndef AMBREL_SYSTEM_BANK_FOLDER
 #define AMBREL_SYSTEM_BANK_FOLDER "/usr/share/ambrel-hx2710/presets"
@@ -36,5 +36,5 @@ bool copyIntoEmptyPresetFolder (const juce::File& bank, const juce::File& preset
     return copied;
 }
 
-bool copyIntoEmptyPresetFolder() { return copyIntoEmptyPresetFolder (systemBankFolder(), ProgramBank::getPresetFolder()); }
+bool copyIntoEmptyPresetFolder() { return copyIntoEmptyPresetFolder (systemBankFolder(), PresetPaths::presetFolder()); }
 } // namespace FactoryBank

@@ -18,7 +18,8 @@ juce::File systemBankFolder();
 // missing or empty, the folder is not empty, or nothing could be written.
 bool copyIntoEmptyPresetFolder (const juce::File& bank, const juce::File& presetFolder);
 
-// The same from systemBankFolder() into the processor's preset folder; the editor
-// calls it when it opens.
+// The same from systemBankFolder() into the user's preset folder (PresetPaths); the
+// processor calls it the first time it is asked for the preset folder as the preset
+// widgets' PresetService, before the window lists the presets.
 bool copyIntoEmptyPresetFolder();
 } // namespace FactoryBank

@@ -2,10 +2,11 @@
 #include "PluginProcessor.h"
 #include "Algorithms.h"
 #include "ParameterTable.h"
+#include "ParameterText.h"
 
 HostParameter::HostParameter (AmbrelHX2710AudioProcessor& owner, int indexInProcessor)
-    : juce::AudioProcessorParameterWithID (juce::ParameterID { AmbrelHX2710AudioProcessor::parameterId (indexInProcessor), 1 },
-                                           AmbrelHX2710AudioProcessor::parameterId (indexInProcessor)),
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { ParameterTable::entries[(size_t) indexInProcessor].id, 1 },
+                                           ParameterTable::entries[(size_t) indexInProcessor].id),
       processor (owner), index (indexInProcessor)
 {}
 
@@ -13,21 +14,21 @@ float HostParameter::getValue() const { return processor.getParameter (index); }
 
 void HostParameter::setValue (float newValue) { processor.setParameter (index, newValue); }
 
-float HostParameter::getDefaultValue() const { return AmbrelHX2710AudioProcessor::defaultParameterValue (index); }
+float HostParameter::getDefaultValue() const { return ParameterTable::entries[(size_t) index].defaultValue; }
 
 juce::String HostParameter::getName (int maximumStringLength) const
 {
-    return AmbrelHX2710AudioProcessor::parameterId (index).substring (0, maximumStringLength);
+    return juce::String (ParameterTable::entries[(size_t) index].id).substring (0, maximumStringLength);
 }
 
 juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const
 {
-    return AmbrelHX2710AudioProcessor::parameterTextForValue (index, normalisedValue).substring (0, maximumStringLength);
+    return ParameterText::textForValue (index, normalisedValue).substring (0, maximumStringLength);
 }
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    return AmbrelHX2710AudioProcessor::parameterValueForText (index, text);
+    return ParameterText::valueForText (index, text);
 }
 
 bool HostParameter::isDiscrete() const { return ParameterTable::kindOf (index) != ParameterTable::Kind::level; }

@@ -1,6 +1,7 @@
-// The host-facing parameter object of one of the seven host parameters. It owns no
-// value: every call routes to the processor's own parameter operations, so hosts,
-// the editor and programs all go through AmbrelHX2710AudioProcessor::setParameter.
+// The host-facing parameter object of one of the seven host parameters (0 .. 6). It
+// owns no value: values route to the processor's own parameter operations, so hosts,
+// the editor and programs all go through AmbrelHX2710AudioProcessor::setParameter;
+// its id, default and kind are the parameter table's, its texts ParameterText's.
 #pragma once
 
 #include <juce_audio_processors/juce_audio_processors.h>

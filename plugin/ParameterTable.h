@@ -1,6 +1,7 @@
 // The seven host parameters in index order: the one place their ids (the names hosts,
-// states and preset files know them by), defaults and kinds are written. The
-// processor, the preset documents, the renderer and the tests read it.
+// states and preset files know them by), defaults and kinds are written; their value
+// texts follow from the kinds (ParameterText). The processor, the preset documents,
+// the renderer and the tests read it.
 #pragma once
 
 #include <array>

@@ -1,9 +1,10 @@
 #include "PluginProcessor.h"
 #include "FadeLength.h"
 #include "HostParameter.h"
+#include "FactoryBank.h"
 #include "PatchDocument.h"
 #include "ParameterTable.h"
-#include "PluginEditor.h"
+#include "ParameterText.h"
 #include "PluginIdentity.h"
 #include "PresetPaths.h"
 #include <algorithm>
@@ -407,40 +408,12 @@ float AmbrelHX2710AudioProcessor::defaultParameterValue (int index)
 
 juce::String AmbrelHX2710AudioProcessor::parameterTextForValue (int index, float value)
 {
-    if (! isValidParameter (index))
-        return {};
-    switch (ParameterTable::kindOf (index))
-    {
-        case ParameterTable::Kind::toggle: return value == 0.0f ? "Off" : "On";
-        case ParameterTable::Kind::algorithm:
-        {
-            const int m = std::clamp (modelIndexForType (value), 0, numModels - 1);
-            return Algorithms::table[(size_t) m].name;
-        }
-        case ParameterTable::Kind::level: return PatchDocument::fixedDecimalText (std::abs (10.0f * value), 2);
-    }
-    return {};
+    return ParameterText::textForValue (index, value);
 }
 
 float AmbrelHX2710AudioProcessor::parameterValueForText (int index, const juce::String& text)
 {
-    if (! isValidParameter (index))
-        return 0.0f;
-    const auto trimmed = text.trim();
-    switch (ParameterTable::kindOf (index))
-    {
-        case ParameterTable::Kind::toggle:
-            return (trimmed.equalsIgnoreCase ("off") || trimmed.getFloatValue() == 0.0f) && ! trimmed.equalsIgnoreCase ("on")
-                       ? 0.0f
-                       : 1.0f;
-        case ParameterTable::Kind::algorithm:
-            for (int m = 0; m < numModels; ++m)
-                if (trimmed.equalsIgnoreCase (Algorithms::table[(size_t) m].name))
-                    return Algorithms::typeForIndex (m);
-            return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue());
-        case ParameterTable::Kind::level: return juce::jlimit (0.0f, 1.0f, trimmed.getFloatValue() / 10.0f);
-    }
-    return 0.0f;
+    return ParameterText::valueForText (index, text);
 }
 
 const juce::String AmbrelHX2710AudioProcessor::getParameterName (int index) { return parameterId (index); }
@@ -496,9 +469,12 @@ void AmbrelHX2710AudioProcessor::setCurrentProgram (int index)
     refreshChannelFlag.store (true, std::memory_order_relaxed);
 }
 
-juce::File AmbrelHX2710AudioProcessor::getPresetFolder() { return ProgramBank::getPresetFolder(); }
+juce::File AmbrelHX2710AudioProcessor::getPresetFolder() { return PresetPaths::presetFolder(); }
 
-const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index) { return bank.getProgramName (index); }
+const juce::String AmbrelHX2710AudioProcessor::getProgramName (int index)
+{
+    return bank.getProgramName (index, getPresetFolder());
+}
 
 juce::String AmbrelHX2710AudioProcessor::getCurrentPresetPath() const
 {
@@ -536,6 +512,26 @@ void AmbrelHX2710AudioProcessor::switchChannel (int channel)
     refreshControlsFlag.store (true, std::memory_order_relaxed);
     updateHostDisplay();
 }
+
+juce::File AmbrelHX2710AudioProcessor::presetFolder()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    if (! factoryBankOffered)
+    {
+        factoryBankOffered = true;
+        FactoryBank::copyIntoEmptyPresetFolder();
+    }
+    return getPresetFolder();
+}
+
+std::unique_ptr<juce::XmlElement> AmbrelHX2710AudioProcessor::createPresetDocument() { return createPatch (true); }
+
+PatchLoadResult AmbrelHX2710AudioProcessor::applyPresetDocument (std::unique_ptr<juce::XmlElement> document)
+{
+    return loadPatch (std::move (document), true);
+}
+
+void AmbrelHX2710AudioProcessor::notifyHostOfPresetChange() { updateHostDisplay(); }
 
 AmbrelHX2710AudioProcessor::EditorView AmbrelHX2710AudioProcessor::getEditorView() const
 {
@@ -718,7 +714,5 @@ const juce::String AmbrelHX2710AudioProcessor::getOutputChannelName (int channel
 {
     return juce::String (channelIndex + 1);
 }
-
-juce::AudioProcessorEditor* AmbrelHX2710AudioProcessor::createEditor() { return new AmbrelHX2710AudioProcessorEditor (*this); }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new AmbrelHX2710AudioProcessor(); }

@@ -2,7 +2,9 @@
 // debounced algorithm switch with its crossfade, the on/off ramp, and the twelve
 // programs with A/B channels. The parts live in their own units (ModelSet,
 // ModelSwitch, OnOffRamp, ProgramBank, PatchState); the processor ties them to the
-// framework and keeps the operations hosts, the window and the tools call.
+// framework and keeps the operations hosts, the window and the tools call. It is the
+// preset widgets' PresetService; parameter texts are ParameterText's, folders
+// PresetPaths'. The editor's source defines createEditor.
 //
 // Threads: processBlock runs on the audio thread; the window, preset files and the
 // notices on the message thread (those entry points check it in debug builds); hosts
@@ -21,6 +23,7 @@
 #include "OnOffRamp.h"
 #include "TransportWatch.h"
 #include "PatchState.h"
+#include "PresetService.h"
 #include "ProgramBank.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <array>
@@ -30,7 +33,8 @@
 
 class HostParameter;
 
-class AmbrelHX2710AudioProcessor : public juce::AudioProcessor
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor,
+                                   public PresetService
 {
 public:
     static constexpr int numHostParameters = 7;
@@ -85,6 +89,7 @@ public:
     // setParameter, then tells the host (and the processor's listeners).
     void setParameterNotifyingHost (int index, float value);
 
+    // ParameterText's texts and values.
     static juce::String parameterTextForValue (int index, float value);
     static float parameterValueForText (int index, const juce::String& text);
     static float defaultParameterValue (int index);
@@ -101,8 +106,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     // Message thread: the current program's preset paths (see ProgramBank).
-    juce::String getCurrentPresetPath() const;
-    void setCurrentPresetPath (const juce::String& path);
+    juce::String getCurrentPresetPath() const override;
+    void setCurrentPresetPath (const juce::String& path) override;
     juce::String getChannelPresetPath (int channel) const;
     // Message thread: copies the seven values of channel `from` over channel `to` of
     // the current program; nothing is pushed, nothing audible changes.
@@ -111,8 +116,17 @@ public:
     // program and pushes its values to the host.
     void switchChannel (int channel);
     ProgramSlot& getProgram (int index) { return bank.getProgram (index); }
-    // <documents>/Halvik/Presets/AmbrelHX2710
+    // <documents>/Halvik/Presets/AmbrelHX2710 (PresetPaths::presetFolder).
     static juce::File getPresetFolder();
+
+    // PresetService, message thread. presetFolder() is getPresetFolder(); its first
+    // call hands a system-wide installation's factory bank to an empty preset folder
+    // (FactoryBank), so the bank is there before the window lists the presets.
+    juce::File presetFolder() override;
+    // createPatch (true), loadPatch (document, true) and updateHostDisplay().
+    std::unique_ptr<juce::XmlElement> createPresetDocument() override;
+    PatchLoadResult applyPresetDocument (std::unique_ptr<juce::XmlElement> document) override;
+    void notifyHostOfPresetChange() override;
 
     //==============================================================================
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -147,7 +161,7 @@ public:
     bool loadProgramPatch (std::unique_ptr<juce::XmlElement> document);
     // Message thread: whether the live settings differ from a preset document by
     // 0.00001 or more.
-    bool differsFromPatch (std::unique_ptr<juce::XmlElement> document);
+    bool differsFromPatch (std::unique_ptr<juce::XmlElement> document) override;
 
     // Editor-free preset operations (offline renderer, tests), message thread.
     // Loads a preset file as the editor's preset menu does: stores the file as the
@@ -269,6 +283,7 @@ private:
     PublishedState published;
 
     ProgramBank bank;
+    bool factoryBankOffered = false; // message thread
 
     class NoticeTimer;
     std::shared_ptr<NoticeTimer> noticeTimer;

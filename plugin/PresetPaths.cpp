@@ -17,6 +17,14 @@ bool canonicalPath (const juce::File& file, fs::path& result)
 }
 } // namespace
 
+juce::File presetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Halvik")
+        .getChildFile ("Presets")
+        .getChildFile ("AmbrelHX2710");
+}
+
 juce::String withPlatformSeparators (const juce::String& path)
 {
     const auto separator = juce::File::getSeparatorChar();

@@ -1,13 +1,17 @@
-// Preset paths as programs store them: relative to the preset folder or absolute,
-// written with either separator (projects move between platforms). Reading may go
-// anywhere the user points; writing is confined to the preset folder tree, because
-// stored paths come from host projects and are outside input. Message thread only.
+// The preset folder, and preset paths as programs store them: relative to the preset
+// folder or absolute, written with either separator (projects move between
+// platforms). Reading may go anywhere the user points; writing is confined to the
+// preset folder tree, because stored paths come from host projects and are outside
+// input. The one place that knows where the preset folder is. Message thread only.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
 namespace PresetPaths
 {
+// The user's preset folder: <documents>/Halvik/Presets/AmbrelHX2710 (it may not exist).
+juce::File presetFolder();
+
 // Both '\' and '/' turned into the platform's separator.
 juce::String withPlatformSeparators (const juce::String& path);
 

@@ -18,14 +18,6 @@ ProgramBank::ProgramBank()
     currentProgram.store (0, std::memory_order_relaxed);
 }
 
-juce::File ProgramBank::getPresetFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-        .getChildFile ("Halvik")
-        .getChildFile ("Presets")
-        .getChildFile ("AmbrelHX2710");
-}
-
 juce::String ProgramBank::getCurrentPresetPath() const
 {
     const auto& program = current();
@@ -54,12 +46,12 @@ void ProgramBank::copyChannel (int from, int to)
         program.setValue (to, i, program.getValue (from, i));
 }
 
-juce::String ProgramBank::getProgramName (int index) const
+juce::String ProgramBank::getProgramName (int index, const juce::File& presetFolder) const
 {
     if (! isValidProgram (index))
         return {};
     const auto& program = programs[(size_t) index];
     // Stored paths may come from another platform: accept both separators.
     const auto path = program.presetPath[program.getActiveChannel()].replaceCharacter ('\\', '/');
-    return getPresetFolder().getChildFile (path).getFileNameWithoutExtension();
+    return presetFolder.getChildFile (path).getFileNameWithoutExtension();
 }

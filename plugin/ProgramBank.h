@@ -26,9 +26,6 @@ public:
     static constexpr bool isValidProgram (int index) noexcept { return index >= 0 && index < numPrograms; }
     static constexpr bool isValidChannel (int channel) noexcept { return channel >= 0 && channel < numChannels; }
 
-    // <documents>/Halvik/Presets/AmbrelHX2710
-    static juce::File getPresetFolder();
-
     ProgramSlot& getProgram (int index) noexcept { return programs[(size_t) index]; }
     const ProgramSlot& getProgram (int index) const noexcept { return programs[(size_t) index]; }
 
@@ -62,8 +59,8 @@ public:
     // (not the preset path); invalid channels do nothing.
     void copyChannel (int from, int to);
     // The file name without extension of the preset the program's active channel came
-    // from; empty outside 0 .. 11.
-    juce::String getProgramName (int index) const;
+    // from, its stored path taken relative to `presetFolder`; empty outside 0 .. 11.
+    juce::String getProgramName (int index, const juce::File& presetFolder) const;
 
 private:
     std::array<ProgramSlot, numPrograms> programs;

@@ -3,6 +3,7 @@ set(AMBREL_TEST_SOURCES
     editor/ImageStripControlTests.cpp
     editor/OptionMenuTreeTests.cpp
     editor/PresetMenuTests.cpp
+    editor/PresetServiceTests.cpp
     editor/SplashScreenTests.cpp
     editor/DialogTests.cpp
     editor/FileBrowserTests.cpp

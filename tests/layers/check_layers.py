@@ -5,8 +5,10 @@ The layers, lowest first: dsp/framework (class roots and the model frame), dsp/b
 (building blocks), dsp/models (the reverbs), plugin (processor, programs, state),
 editor (the window). A file may include headers of its own layer and of the layers
 below it; the DSP layers below the models also stay free of the JUCE framework, except
-the model frame, which broadcasts through it. PluginProcessor.cpp creates the editor
-and is the one plug-in file allowed to include its header.
+the model frame, which broadcasts through it. There are no exceptions upward: the
+processor only declares createEditor, the editor's source defines it, so no plug-in
+file includes an editor header. A header counts by its file name, whichever quotes
+or folder the include writes.
 Usage: check_layers.py SOURCE_ROOT
 """
 import os
@@ -15,7 +17,6 @@ import sys
 
 LAYERS = ['dsp/framework', 'dsp/blocks', 'dsp/models', 'plugin', 'editor']
 JUCE_ALLOWED = {'dsp/framework/ModuleModel.h', 'dsp/framework/ReverbModel.h'}
-UPWARD_ALLOWED = {('plugin/PluginProcessor.cpp', 'editor/PluginEditor.h')}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 
 
@@ -36,9 +37,9 @@ def main(root):
                 text = f.read()
             for kind, header in INCLUDE.findall(text):
                 base = os.path.basename(header)
-                if kind == '"' and base in owner:
+                if base in owner:
                     target = owner[base]
-                    if LAYERS.index(target) > rank and (path, f'{target}/{base}') not in UPWARD_ALLOWED:
+                    if LAYERS.index(target) > rank:
                         faults.append(f'{path} includes {target}/{base}, a layer above its own')
                 if kind == '<' and header.startswith('juce_') and LAYERS.index(layer) < 2 and path not in JUCE_ALLOWED:
                     faults.append(f'{path} includes the framework header <{header}>')
