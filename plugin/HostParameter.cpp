@@ -26,10 +26,7 @@ juce::String HostParameter::getText (float normalisedValue, int maximumStringLen
     return ParameterText::textForValue (index, normalisedValue).substring (0, maximumStringLength);
 }
 
-float HostParameter::getValueForText (const juce::String& text) const
-{
-    return ParameterText::valueForText (index, text);
-}
+float HostParameter::getValueForText (const juce::String& text) const { return ParameterText::valueForText (index, text); }
 
 bool HostParameter::isDiscrete() const { return ParameterTable::kindOf (index) != ParameterTable::Kind::level; }
 

@@ -1,7 +1,7 @@
 #include "PluginProcessor.h"
+#include "FactoryBank.h"
 #include "FadeLength.h"
 #include "HostParameter.h"
-#include "FactoryBank.h"
 #include "PatchDocument.h"
 #include "ParameterTable.h"
 #include "ParameterText.h"

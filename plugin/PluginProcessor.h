@@ -33,8 +33,7 @@
 
 class HostParameter;
 
-class AmbrelHX2710AudioProcessor : public juce::AudioProcessor,
-                                   public PresetService
+class AmbrelHX2710AudioProcessor : public juce::AudioProcessor, public PresetService
 {
 public:
     static constexpr int numHostParameters = 7;
