@@ -246,6 +246,48 @@ struct ModLine
     }
 };
 
+// A model's own loop value (a feedback sample, a smoothed gain) held in a local for
+// one call and stored back when the view ends: one double or float, or a frame of
+// two doubles (Frame = Pair: left in lane 0, right in lane 1; Frame = double: left).
+template <class T>
+struct Kept
+{
+    T value;
+    T* home;
+
+    explicit Kept (T& h) noexcept : value (h), home (&h) {}
+    ~Kept() { *home = value; }
+    Kept (const Kept&) = delete;
+    Kept& operator= (const Kept&) = delete;
+};
+
+template <class Frame>
+struct KeptFrame
+{
+    Frame value;
+    double *left, *right;
+
+    KeptFrame (double& l, double& r) noexcept : left (&l), right (&r)
+    {
+        if constexpr (std::is_same_v<Frame, Pair>)
+            value = simd::pair (l, r);
+        else
+            value = l;
+    }
+    ~KeptFrame()
+    {
+        if constexpr (std::is_same_v<Frame, Pair>)
+        {
+            *left = value[0];
+            *right = value[1];
+        }
+        else
+            *left = value;
+    }
+    KeptFrame (const KeptFrame&) = delete;
+    KeptFrame& operator= (const KeptFrame&) = delete;
+};
+
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.
 struct PoleStereo
 {

@@ -1,8 +1,5 @@
 #include "ConcertHallReverb.h"
-#include "BlockViews.h"
 #include "LengthHelpers.h"
-#include "OscillatorQuad.h"
-#include "TankStage.h"
 #include <cmath>
 
 namespace
@@ -24,106 +21,6 @@ constexpr float allpassCoefficient = 0.75f;
 constexpr float inputHighpassHz = 40.0f;
 constexpr float dampingHz = 7500.0f;
 constexpr float lfoHz = 0.3f;
-
-// Single-precision constants applied in double arithmetic.
-constexpr double directWeight = (double) 0.322f; // incoming signal as is
-constexpr double dampedWeight = (double) 0.688f; // its damping low-pass
-constexpr double tapWeightNear = (double) 0.438f;
-constexpr double tapWeightFar = (double) 0.938f;
-constexpr double tapWeightLast = (double) 0.225f;
-constexpr double tapGain = (double) 0.575f;
-
-// One output: 0.575 (0.438 p + 0.938 q - 0.438 r - 0.225 s), in this order.
-inline double tapSum (double p, double q, double r, double s) noexcept
-{
-    return tapGain * (tapWeightNear * p + tapWeightFar * q - tapWeightNear * r - tapWeightLast * s);
-}
-
-using namespace block_views;
-
-inline Pair tapSum (Pair p, Pair q, Pair r, Pair s) noexcept
-{
-    const Pair nearWeight = splat (tapWeightNear);
-    Pair sum = nearWeight * p + splat (tapWeightFar) * q;
-    sum = sum - nearWeight * r;
-    sum = sum - splat (tapWeightLast) * s;
-    return splat (tapGain) * sum;
-}
-
-// One half of the block flows: the operations of Half::processStereo and
-// Half::processMono on local views of its members, both channels as one pair
-// (Frame = Pair) or one channel (Frame = double).
-template <class Frame>
-struct HalfView
-{
-    Pole<Frame> damping, tone;
-    Line position1, position2, position3;
-    ModLine position4;
-    Line position5, position6;
-    ModLine position7;
-    Line position8, position9, position10;
-    Frame g1, g2, g5, g8, g9;
-
-    template <class Half>
-    explicit HalfView (const Half& h) noexcept
-        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
-          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
-          position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 (splatFrame<Frame> ((double) h.position1.coefficient)), g2 (splatFrame<Frame> ((double) h.position2.coefficient)),
-          g5 (splatFrame<Frame> ((double) h.position5.coefficient)), g8 (splatFrame<Frame> ((double) h.position8.coefficient)),
-          g9 (splatFrame<Frame> ((double) h.position9.coefficient))
-    {}
-
-    // One sample of the half as the k-th step of a run in which no line wraps (see
-    // Line::framesToEnd).
-    forcedinline Frame processAt (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
-    {
-        return step<Stepping::run> (k, y, h, sweep4, sweep7, d);
-    }
-
-    // One sample, then every line moves on.
-    inline Frame process (Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
-    {
-        return step<Stepping::plain> (0, y, h, sweep4, sweep7, d);
-    }
-
-    template <Stepping S>
-    forcedinline Frame step (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
-    {
-        const Frame damped = damping.lowpass (y);
-        Frame x = splatFrame<Frame> (directWeight) * y + splatFrame<Frame> (dampedWeight) * damped + h;
-        x = tone.lowpass (x);
-        x = allpassStep<S> (position1, k, x, g1);
-        x = allpassStep<S> (position2, k, x, g2);
-        x = delayStep<S> (position3, k, x);
-        x = x * d + h;
-        x = modAllpassStep<S> (position4, k, x, sweep4);
-        x = allpassStep<S> (position5, k, x, g5);
-        x = delayStep<S> (position6, k, x);
-        x = x * d + h;
-        x = modAllpassStep<S> (position7, k, x, sweep7);
-        x = allpassStep<S> (position8, k, x, g8);
-        x = allpassStep<S> (position9, k, x, g9);
-        x = delayStep<S> (position10, k, x);
-        return x * d;
-    }
-
-    int framesToEnd() const noexcept
-    {
-        return std::min ({ position1.framesToEnd(), position2.framesToEnd(), position3.framesToEnd(), position4.framesToEnd(),
-                           position5.framesToEnd(), position6.framesToEnd(), position7.framesToEnd(), position8.framesToEnd(),
-                           position9.framesToEnd(), position10.framesToEnd() });
-    }
-
-    void skip (int n) noexcept
-    {
-        position1.skip (n), position2.skip (n), position3.skip (n), position4.skip (n), position5.skip (n);
-        position6.skip (n), position7.skip (n), position8.skip (n), position9.skip (n), position10.skip (n);
-    }
-};
-
-using HalfStereo = HalfView<Pair>;
-using HalfMono = HalfView<double>;
 } // namespace
 
 ConcertHallReverb::Half ConcertHallReverb::halfA() noexcept
@@ -284,7 +181,7 @@ inline void ConcertHallReverb::loopMono (const Half& a, const Half& b, double in
 
 inline double ConcertHallReverb::wetLeftTaps() const noexcept
 {
-    return tapSum (delayB2.readTap (tapA), delayB1.readTap (tapB), delayA2.readTap (tapC), delayB3.readTap (tapD));
+    return tapSum<double> (delayB2.readTap (tapA), delayB1.readTap (tapB), delayA2.readTap (tapC), delayB3.readTap (tapD));
 }
 
 void ConcertHallReverb::stereoFlow (float* left, float* right, int numSamples)
@@ -317,7 +214,7 @@ void ConcertHallReverb::plainStereoOnPath (float* left, float* right, int numSam
 
         double wetL = wetLeftTaps();
         // tapF = 0 reads delayA1 at its write position: its oldest sample, next to be output.
-        double wetR = tapSum (delayA2.readTap (tapE), delayA1.readTap (tapF), delayB2.readTap (tapG), delayB3.readTap (tapH));
+        double wetR = tapSum<double> (delayA2.readTap (tapE), delayA1.readTap (tapF), delayB2.readTap (tapG), delayB3.readTap (tapH));
 
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
@@ -351,8 +248,8 @@ void ConcertHallReverb::plainDualTankPath (float* left, float* right, int numSam
         delayB1.readTapStereo (tapB, qL, qR);
         delayA2.readTapStereo (tapC, rL, rR);
         delayB3.readTapStereo (tapD, sL, sR);
-        double wetL = tapSum (pL, qL, rL, sL);
-        double wetR = tapSum (pR, qR, rR, sR);
+        double wetL = tapSum<double> (pL, qL, rL, sL);
+        double wetR = tapSum<double> (pR, qR, rR, sR);
 
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
@@ -381,138 +278,3 @@ void ConcertHallReverb::plainMonoFlow (float* samples, int numSamples)
     }
 }
 
-// The block flows: the plain flows above on local views of the blocks (see the header).
-void ConcertHallReverb::processDualTankPath (float* left, float* right, int numSamples)
-{
-    if (numSamples <= 0)
-        return;
-
-    HalfStereo a (halfA()), b (halfB());
-    PoleStereo highpassA (inputHighpassA), highpassB (inputHighpassB);
-    const float target = reverbAmount, smoothing = reverbSmoothing;
-    float smoothed = reverbSmoothed;
-    Pair feedback = pairOf (feedbackLeft, feedbackRight);
-
-    // Runs of samples in which no line wraps: every line's k-th frame of the run is
-    // its cursor plus k, and the cursors move on once per run.
-    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
-    for (int i = 0; i < numSamples;)
-    {
-        const int run = std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() });
-        for (int k = 0; k < run; ++k, ++i)
-        {
-            smoothed = target + (smoothed - target) * smoothing;
-            float sweep[4];
-            lfos.next (sweep);
-            const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-            const Pair d = splat ((double) smoothed);
-
-            double dryL = left[i], dryR = right[i];
-            const Pair dry = pairOf (dryL, dryR);
-            const Pair outA = a.processAt (k, feedback, highpassA.highpass (dry), sweep0, sweep1, d);
-            feedback = b.processAt (k, outA, highpassB.highpass (dry), sweep2, sweep3, d);
-
-            const int done = k + 1;
-            const Pair wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
-                                     a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
-
-            double wetL = lane0 (wet), wetR = lane1 (wet);
-            drySmoother.processStereo (dryL, dryR);
-            wetSmoother.processStereo (wetL, wetR);
-            left[i] = (float) (wetL + dryL);
-            right[i] = (float) (wetR + dryR);
-        }
-        a.skip (run);
-        b.skip (run);
-    }
-
-    reverbSmoothed = smoothed;
-    feedbackLeft = lane0 (feedback);
-    feedbackRight = lane1 (feedback);
-}
-
-// Half A on the left input, half B on the right, one loop on the left memories; the
-// two tap sets fill the two lanes.
-void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numSamples)
-{
-    if (numSamples <= 0)
-        return;
-
-    HalfMono a (halfA()), b (halfB());
-    PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
-    const float target = reverbAmount, smoothing = reverbSmoothing;
-    float smoothed = reverbSmoothed;
-    double feedback = feedbackLeft;
-
-    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        smoothed = target + (smoothed - target) * smoothing;
-        float sweep[4];
-        lfos.next (sweep);
-        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-        const double d = (double) smoothed;
-
-        double dryL = left[i], dryR = right[i];
-        const double outA = a.process (feedback, highpassA.highpass (dryL), sweep0, sweep1, d);
-        feedback = b.process (outA, highpassB.highpass (dryR), sweep2, sweep3, d);
-
-        const Line& a3 = a.position3;
-        const Line& a6 = a.position6;
-        const Line& b3 = b.position3;
-        const Line& b6 = b.position6;
-        const Line& b10 = b.position10;
-        const Pair wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
-                                 pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
-
-        double wetL = lane0 (wet), wetR = lane1 (wet);
-        drySmoother.processStereo (dryL, dryR);
-        wetSmoother.processStereo (wetL, wetR);
-        left[i] = (float) (wetL + dryL);
-        right[i] = (float) (wetR + dryR);
-    }
-
-    reverbSmoothed = smoothed;
-    feedbackLeft = feedback;
-}
-
-void ConcertHallReverb::monoFlow (float* samples, int numSamples)
-{
-    if (plainFlows)
-    {
-        plainMonoFlow (samples, numSamples);
-        return;
-    }
-    if (numSamples <= 0)
-        return;
-
-    HalfMono a (halfA()), b (halfB());
-    PoleMono highpassA (inputHighpassA), highpassB (inputHighpassB);
-    const float target = reverbAmount, smoothing = reverbSmoothing;
-    float smoothed = reverbSmoothed;
-    double feedback = feedbackLeft;
-
-    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        smoothed = target + (smoothed - target) * smoothing;
-        float sweep[4];
-        lfos.next (sweep);
-        const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
-        const double d = (double) smoothed;
-
-        double dry = samples[i];
-        const double outA = a.process (feedback, highpassA.highpass (dry), sweep0, sweep1, d);
-        feedback = b.process (outA, highpassB.highpass (dry), sweep2, sweep3, d);
-
-        double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB), *a.position6.behind (tapC),
-                             *b.position10.behind (tapD));
-
-        drySmoother.processMono (dry);
-        wetSmoother.processMono (wet);
-        samples[i] = (float) (wet + dry);
-    }
-
-    reverbSmoothed = smoothed;
-    feedbackLeft = feedback;
-}

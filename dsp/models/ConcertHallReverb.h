@@ -14,6 +14,7 @@
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
 #include "ReverbModel.h"
+#include "Simd.h"
 #include "WavetableOsc.h"
 #include <array>
 
@@ -61,6 +62,16 @@ private:
     void stereoFlow (float* left, float* right, int numSamples);
     void monoFlow (float* samples, int numSamples);
 
+    // The block flows (ConcertHallReverbFlow.cpp): the dual tank on both channels as
+    // pairs, the StereoOn loop and the mono flow on the left memories.
+    enum class Layout
+    {
+        dualTank,
+        stereoOn,
+        mono
+    };
+    template <Layout L>
+    void blockFlow (float* const* io, int numSamples);
     void processStereoOnPath (float* left, float* right, int numSamples);
     void processDualTankPath (float* left, float* right, int numSamples);
     void plainStereoOnPath (float* left, float* right, int numSamples);
@@ -90,6 +101,9 @@ private:
                                          double d) const noexcept;
     };
     Half halfA() noexcept;
+    // A half on local views of its members for the block flows, on one channel or a pair.
+    template <class Frame>
+    struct HalfView;
     Half halfB() noexcept;
 
     // Loop-gain smoother step and the four sweep values of one sample; returns d.
@@ -100,6 +114,25 @@ private:
                                 double d) noexcept;
     // The left tap set on the left buffers.
     inline double wetLeftTaps() const noexcept;
+
+    // Single-precision constants applied in double arithmetic.
+    static constexpr double directWeight = (double) 0.322f; // incoming signal as is
+    static constexpr double dampedWeight = (double) 0.688f; // its damping low-pass
+    static constexpr double tapWeightNear = (double) 0.438f;
+    static constexpr double tapWeightFar = (double) 0.938f;
+    static constexpr double tapWeightLast = (double) 0.225f;
+    static constexpr double tapGain = (double) 0.575f;
+
+    // One output: 0.575 (0.438 p + 0.938 q - 0.438 r - 0.225 s), in this order, on one
+    // channel or a pair of outputs.
+    template <class Frame>
+    static inline Frame tapSum (Frame p, Frame q, Frame r, Frame s) noexcept
+    {
+        const Frame nearWeight = simd::broadcast<Frame> (tapWeightNear);
+        return simd::broadcast<Frame> (tapGain)
+               * (nearWeight * p + simd::broadcast<Frame> (tapWeightFar) * q - nearWeight * r
+                  - simd::broadcast<Frame> (tapWeightLast) * s);
+    }
 
     template <class F>
     void forEachBlock (F&& f)

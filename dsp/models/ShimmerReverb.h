@@ -52,8 +52,16 @@ private:
     void stereoFlow (float* left, float* right, int numSamples);
     void monoFlow (float* samples, int numSamples);
 
-    void processDualTankPath (float* left, float* right, int numSamples);
-    void processMonoToStereoPath (float* left, float* right, int numSamples);
+    // The flows (ShimmerReverbFlow.cpp), written once: the dual tank on both channels
+    // as pairs, the StereoOn tank and the mono flow on the left memories.
+    enum class Layout
+    {
+        dualTank,
+        monoToStereo,
+        mono
+    };
+    template <Layout L>
+    void blockFlow (float* const* io, int numSamples);
 
     template <class F>
     void forEachBlock (F&& f)
@@ -73,15 +81,6 @@ private:
         smoothedTone = 0.0f;
         tankFeedbackLeft = tankFeedbackRight = 0.0;
     }
-
-    // Tone glide and the four modulation values of one sample; returns the tone blend.
-    inline double preamble (float m[4]) noexcept;
-    // Octave-up copy added and diffused, on the left memories; x is the tank input.
-    inline double diffusedMono (double x) noexcept;
-    // The ring on the left memories, fed s at every stage.
-    inline void tankMono (double g, double s, const float m[4], double d) noexcept;
-    // Weighted taps at distances taps[0..3] of the four delay lines' left buffers.
-    inline double wetTaps (const int taps[4]) const noexcept;
 
     DelayingAllpassFilterS inputDiffuser1, inputDiffuser2, inputDiffuser3, inputDiffuser4;
     ModDelayingAllpassFilterS tankModAllpass1, tankModAllpass2, tankModAllpass3, tankModAllpass4;

@@ -1,0 +1,183 @@
+// The hall's block flows: the plain flows of ConcertHallReverb.cpp with the blocks
+// held in local views (BlockViews.h, TankStage.h), each half written once on its
+// frame type.
+#include "BlockViews.h"
+#include "ConcertHallReverb.h"
+#include "OscillatorQuad.h"
+#include "TankStage.h"
+#include <algorithm>
+#include <type_traits>
+
+using namespace block_views;
+
+// One half: the operations of Half::processStereo and Half::processMono on local
+// views of its members, both channels as one pair (Frame = Pair) or one channel
+// (Frame = double).
+template <class Frame>
+struct ConcertHallReverb::HalfView
+{
+    Pole<Frame> damping, tone;
+    Line position1, position2, position3;
+    ModLine position4;
+    Line position5, position6;
+    ModLine position7;
+    Line position8, position9, position10;
+    Frame g1, g2, g5, g8, g9;
+
+    explicit HalfView (const Half& h) noexcept
+        : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
+          position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
+          position8 (h.position8), position9 (h.position9), position10 (h.position10),
+          g1 (splatFrame<Frame> ((double) h.position1.coefficient)), g2 (splatFrame<Frame> ((double) h.position2.coefficient)),
+          g5 (splatFrame<Frame> ((double) h.position5.coefficient)), g8 (splatFrame<Frame> ((double) h.position8.coefficient)),
+          g9 (splatFrame<Frame> ((double) h.position9.coefficient))
+    {}
+
+    // One sample: the k-th step of a run in which no line wraps (Stepping::run, see
+    // Line::framesToEnd), or the current frame, then every line moves on (plain).
+    template <Stepping S>
+    forcedinline Frame step (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    {
+        const Frame damped = damping.lowpass (y);
+        Frame x = splatFrame<Frame> (directWeight) * y
+                  + splatFrame<Frame> (dampedWeight) * damped + h;
+        x = tone.lowpass (x);
+        x = allpassStep<S> (position1, k, x, g1);
+        x = allpassStep<S> (position2, k, x, g2);
+        x = delayStep<S> (position3, k, x);
+        x = x * d + h;
+        x = modAllpassStep<S> (position4, k, x, sweep4);
+        x = allpassStep<S> (position5, k, x, g5);
+        x = delayStep<S> (position6, k, x);
+        x = x * d + h;
+        x = modAllpassStep<S> (position7, k, x, sweep7);
+        x = allpassStep<S> (position8, k, x, g8);
+        x = allpassStep<S> (position9, k, x, g9);
+        x = delayStep<S> (position10, k, x);
+        return x * d;
+    }
+
+    int framesToEnd() const noexcept
+    {
+        return std::min ({ position1.framesToEnd(), position2.framesToEnd(), position3.framesToEnd(), position4.framesToEnd(),
+                           position5.framesToEnd(), position6.framesToEnd(), position7.framesToEnd(), position8.framesToEnd(),
+                           position9.framesToEnd(), position10.framesToEnd() });
+    }
+
+    void skip (int n) noexcept
+    {
+        position1.skip (n), position2.skip (n), position3.skip (n), position4.skip (n), position5.skip (n);
+        position6.skip (n), position7.skip (n), position8.skip (n), position9.skip (n), position10.skip (n);
+    }
+};
+
+// The plain flows on local views of the blocks (see the header). The dual tank runs
+// both channels as pairs stepped in runs of samples in which no line wraps: every
+// line's k-th frame of the run is its cursor plus k, and the cursors move on once
+// per run. The StereoOn loop and the mono flow run the left memories, every line
+// moving on at each step; in StereoOn the two tap sets fill the two lanes.
+template <ConcertHallReverb::Layout L>
+void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    constexpr bool dual = L == Layout::dualTank;
+    using Frame = std::conditional_t<dual, Pair, double>;
+    constexpr Stepping S = dual ? Stepping::run : Stepping::plain;
+
+    HalfView<Frame> a (halfA()), b (halfB());
+    Pole<Frame> highpassA (inputHighpassA), highpassB (inputHighpassB);
+    const float target = reverbAmount, smoothing = reverbSmoothing;
+    Kept<float> smoothed (reverbSmoothed);
+    KeptFrame<Frame> feedback (feedbackLeft, feedbackRight);
+
+    OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
+    for (int i = 0; i < numSamples;)
+    {
+        const int run = dual ? std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() }) : numSamples - i;
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            const int at = dual ? k : 0; // the frame of this step, from each cursor
+            smoothed.value = target + (smoothed.value - target) * smoothing;
+            float sweep[4];
+            lfos.next (sweep);
+            const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
+            const Frame d = splatFrame<Frame> ((double) smoothed.value);
+
+            double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
+            Frame inA, inB;
+            if constexpr (dual)
+                inA = inB = pairOf (dry[0], dry[1]);
+            else
+            {
+                inA = dry[0];
+                inB = L == Layout::stereoOn ? dry[1] : dry[0];
+            }
+            const Frame outA = a.template step<S> (at, feedback.value, highpassA.highpass (inA), sweep0, sweep1, d);
+            feedback.value = b.template step<S> (at, outA, highpassB.highpass (inB), sweep2, sweep3, d);
+
+            if constexpr (L == Layout::mono)
+            {
+                double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB), *a.position6.behind (tapC),
+                                     *b.position10.behind (tapD));
+                drySmoother.processMono (dry[0]);
+                wetSmoother.processMono (wet);
+                io[0][i] = (float) (wet + dry[0]);
+            }
+            else
+            {
+                Pair wet;
+                if constexpr (dual)
+                {
+                    const int done = k + 1;
+                    wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
+                                  a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
+                }
+                else
+                {
+                    const Line& a3 = a.position3;
+                    const Line& a6 = a.position6;
+                    const Line& b3 = b.position3;
+                    const Line& b6 = b.position6;
+                    const Line& b10 = b.position10;
+                    wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
+                                  pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
+                }
+                double wetL = lane0 (wet), wetR = lane1 (wet);
+                drySmoother.processStereo (dry[0], dry[1]);
+                wetSmoother.processStereo (wetL, wetR);
+                io[0][i] = (float) (wetL + dry[0]);
+                io[1][i] = (float) (wetR + dry[1]);
+            }
+        }
+        if constexpr (dual)
+        {
+            a.skip (run);
+            b.skip (run);
+        }
+    }
+}
+
+void ConcertHallReverb::processDualTankPath (float* left, float* right, int numSamples)
+{
+    float* const io[2] = { left, right };
+    blockFlow<Layout::dualTank> (io, numSamples);
+}
+
+void ConcertHallReverb::processStereoOnPath (float* left, float* right, int numSamples)
+{
+    float* const io[2] = { left, right };
+    blockFlow<Layout::stereoOn> (io, numSamples);
+}
+
+void ConcertHallReverb::monoFlow (float* samples, int numSamples)
+{
+    if (plainFlows)
+    {
+        plainMonoFlow (samples, numSamples);
+        return;
+    }
+    float* const io[1] = { samples };
+    blockFlow<Layout::mono> (io, numSamples);
+}
