@@ -81,7 +81,7 @@ struct Line
     }
 
     // behind (d) once k steps of a run are done (the cursor then k frames on, wrapped).
-    inline Pair pairBehindAfter (int k, int d) const noexcept
+    inline double* behindAfter (int k, int d) const noexcept
     {
         const std::ptrdiff_t span = 2 * (std::ptrdiff_t) length;
         std::ptrdiff_t offset = (cursor - begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
@@ -89,7 +89,34 @@ struct Line
             offset += span;
         else if (offset >= span)
             offset -= span;
-        return loadPair (begin + offset);
+        return begin + offset;
+    }
+
+    inline Pair pairBehindAfter (int k, int d) const noexcept { return loadPair (behindAfter (k, d)); }
+};
+
+// A tap d frames behind a line's write position (0 <= d <= length), read once each
+// step of a run is done: its own cursor that moves with the line's, so the k-th
+// step's tap is at (k), the frame pairBehindAfter (k + 1, d) reads. A flow that
+// steps its lines in runs also limits each run to the taps' framesToEnd and moves
+// them on with skip.
+struct TapCursor
+{
+    double* begin;
+    double* end;
+    double* cursor;
+
+    TapCursor (const Line& l, int d) noexcept : begin (l.begin), end (l.end), cursor (l.behindAfter (1, d)) {}
+
+    inline double* at (int k) const noexcept { return cursor + 2 * k; }
+    inline Pair pairAt (int k) const noexcept { return loadPair (at (k)); }
+    inline int framesToEnd() const noexcept { return (int) ((end - cursor) / 2); }
+
+    inline void skip (int n) noexcept
+    {
+        cursor += 2 * n;
+        if (cursor == end)
+            cursor = begin;
     }
 };
 

@@ -84,7 +84,6 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
 
     constexpr bool dual = L == Layout::dualTank;
     using Frame = std::conditional_t<dual, Pair, double>;
-    constexpr Stepping S = dual ? Stepping::run : Stepping::plain;
 
     HalfView<Frame> a (halfA()), b (halfB());
     Pole<Frame> highpassA (inputHighpassA), highpassB (inputHighpassB);
@@ -92,13 +91,19 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
     Kept<float> smoothed (reverbSmoothed);
     KeptFrame<Frame> feedback (feedbackLeft, feedbackRight);
 
+    // The left tap set (taps 0 ... 3) and, in StereoOn, the right one (4 ... 7).
+    constexpr int tapCount = L == Layout::stereoOn ? 8 : 4;
+    TapCursor taps[8] = { { b.position6, tapA }, { b.position3, tapB }, { a.position6, tapC }, { b.position10, tapD },
+                          { a.position6, tapE }, { a.position3, tapF }, { b.position6, tapG }, { b.position10, tapH } };
+
     OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
     for (int i = 0; i < numSamples;)
     {
-        const int run = dual ? std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() }) : numSamples - i;
+        int run = std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() });
+        for (int t = 0; t < tapCount; ++t)
+            run = std::min (run, taps[t].framesToEnd());
         for (int k = 0; k < run; ++k, ++i)
         {
-            const int at = dual ? k : 0; // the frame of this step, from each cursor
             smoothed.value = target + (smoothed.value - target) * smoothing;
             float sweep[4];
             lfos.next (sweep);
@@ -114,13 +119,12 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 inA = dry[0];
                 inB = L == Layout::stereoOn ? dry[1] : dry[0];
             }
-            const Frame outA = a.template step<S> (at, feedback.value, highpassA.highpass (inA), sweep0, sweep1, d);
-            feedback.value = b.template step<S> (at, outA, highpassB.highpass (inB), sweep2, sweep3, d);
+            const Frame outA = a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep0, sweep1, d);
+            feedback.value = b.template step<Stepping::run> (k, outA, highpassB.highpass (inB), sweep2, sweep3, d);
 
             if constexpr (L == Layout::mono)
             {
-                double wet = tapSum (*b.position6.behind (tapA), *b.position3.behind (tapB), *a.position6.behind (tapC),
-                                     *b.position10.behind (tapD));
+                double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
                 drySmoother.processMono (dry[0]);
                 wetSmoother.processMono (wet);
                 io[0][i] = (float) (wet + dry[0]);
@@ -129,21 +133,10 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
             {
                 Pair wet;
                 if constexpr (dual)
-                {
-                    const int done = k + 1;
-                    wet = tapSum (b.position6.pairBehindAfter (done, tapA), b.position3.pairBehindAfter (done, tapB),
-                                  a.position6.pairBehindAfter (done, tapC), b.position10.pairBehindAfter (done, tapD));
-                }
+                    wet = tapSum (taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
                 else
-                {
-                    const Line& a3 = a.position3;
-                    const Line& a6 = a.position6;
-                    const Line& b3 = b.position3;
-                    const Line& b6 = b.position6;
-                    const Line& b10 = b.position10;
-                    wet = tapSum (pairOf (b6.behind (tapA), a6.behind (tapE)), pairOf (b3.behind (tapB), a3.behind (tapF)),
-                                  pairOf (a6.behind (tapC), b6.behind (tapG)), pairOf (b10.behind (tapD), b10.behind (tapH)));
-                }
+                    wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
+                                  pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
                 double wetL = lane0 (wet), wetR = lane1 (wet);
                 drySmoother.processStereo (dry[0], dry[1]);
                 wetSmoother.processStereo (wetL, wetR);
@@ -151,11 +144,10 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 io[1][i] = (float) (wetR + dry[1]);
             }
         }
-        if constexpr (dual)
-        {
-            a.skip (run);
-            b.skip (run);
-        }
+        a.skip (run);
+        b.skip (run);
+        for (int t = 0; t < tapCount; ++t)
+            taps[t].skip (run);
     }
 }
 
