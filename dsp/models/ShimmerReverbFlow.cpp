@@ -5,6 +5,7 @@
 #include "OscillatorQuad.h"
 #include "ShimmerReverb.h"
 #include "TankStage.h"
+#include <algorithm>
 #include <type_traits>
 
 namespace
@@ -77,67 +78,82 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
     Stage<Frame> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, toneHighCut3, toneLowCut3);
     Stage<Frame> stage4 (tankModAllpass4, { &tankAllpass4 }, tankDelay4, toneHighCut4, toneLowCut4);
     KeptFrame<Frame> feedback (tankFeedbackLeft, tankFeedbackRight);
-    const int tap0 = outputTaps[0], tap1 = outputTaps[1], tap2 = outputTaps[2], tap3 = outputTaps[3];
-    const int tap4 = outputTaps[4], tap5 = outputTaps[5], tap6 = outputTaps[6], tap7 = outputTaps[7];
+    // The left tap set (taps 0 ... 3) and, in StereoOn, the right one (4 ... 7); tap k
+    // reads tankDelay (k mod 4) + 1.
+    constexpr int tapCount = L == Layout::monoToStereo ? 8 : 4;
+    const Line* const delays[4] = { &stage1.delay, &stage2.delay, &stage3.delay, &stage4.delay };
+    TapCursor taps[8] = { { *delays[0], outputTaps[0] }, { *delays[1], outputTaps[1] }, { *delays[2], outputTaps[2] },
+                          { *delays[3], outputTaps[3] }, { *delays[0], outputTaps[4] }, { *delays[1], outputTaps[5] },
+                          { *delays[2], outputTaps[6] }, { *delays[3], outputTaps[7] } };
 
+    // Runs of samples in which no line wraps: every line's k-th frame of the run is its
+    // cursor plus k, and the cursors move on once per run.
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < numSamples;)
     {
-        tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
-        float m[4];
-        lfos.next (m);
-        const Frame d = splatFrame<Frame> ((double) tone.value);
+        int run = std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
+                              diffuser4.framesToEnd(), stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
+                              stage4.framesToEnd() });
+        for (int t = 0; t < tapCount; ++t)
+            run = std::min (run, taps[t].framesToEnd());
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
+            float m[4];
+            lfos.next (m);
+            const Frame d = splatFrame<Frame> ((double) tone.value);
 
-        double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
-        Frame s;
-        if constexpr (dual)
-        {
-            double yL = dry[0], yR = dry[1];
-            shifter.processStereo (yL, yR);
-            s = pairOf (dry[0] + yL, dry[1] + yR);
-        }
-        else
-        {
-            const double x = L == Layout::mono ? dry[0] : (dry[0] + dry[1]) * 0.5;
-            double y = x;
-            shifter.processMono (y);
-            s = x + y;
-        }
-        s = allpassStep<Stepping::plain> (diffuser1, 0, s, diffuserG1);
-        s = allpassStep<Stepping::plain> (diffuser2, 0, s, diffuserG2);
-        s = allpassStep<Stepping::plain> (diffuser3, 0, s, diffuserG3);
-        s = allpassStep<Stepping::plain> (diffuser4, 0, s, diffuserG4);
-
-        Frame v = stage1.process (g * feedback.value + s, m[0], d);
-        v = stage2.process (g * v + s, m[1], d);
-        v = stage3.process (g * v + s, m[2], d);
-        feedback.value = stage4.process (g * v + s, m[3], d);
-
-        const Line& d1 = stage1.delay;
-        const Line& d2 = stage2.delay;
-        const Line& d3 = stage3.delay;
-        const Line& d4 = stage4.delay;
-        if constexpr (L == Layout::mono)
-        {
-            double wet = tapSum (*d1.behind (tap0), *d2.behind (tap1), *d3.behind (tap2), *d4.behind (tap3));
-            drySmoother.processMono (dry[0]);
-            wetSmoother.processMono (wet);
-            io[0][i] = (float) (wet + dry[0]);
-        }
-        else
-        {
-            Pair wet;
+            double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
+            Frame s;
             if constexpr (dual)
-                wet = tapSum (d1.pairBehind (tap0), d2.pairBehind (tap1), d3.pairBehind (tap2), d4.pairBehind (tap3));
+            {
+                double yL = dry[0], yR = dry[1];
+                shifter.processStereo (yL, yR);
+                s = pairOf (dry[0] + yL, dry[1] + yR);
+            }
             else
-                wet = tapSum (pairOf (d1.behind (tap0), d1.behind (tap4)), pairOf (d2.behind (tap1), d2.behind (tap5)),
-                              pairOf (d3.behind (tap2), d3.behind (tap6)), pairOf (d4.behind (tap3), d4.behind (tap7)));
-            double wetL = lane0 (wet), wetR = lane1 (wet);
-            drySmoother.processStereo (dry[0], dry[1]);
-            wetSmoother.processStereo (wetL, wetR);
-            io[0][i] = (float) (wetL + dry[0]);
-            io[1][i] = (float) (wetR + dry[1]);
+            {
+                const double x = L == Layout::mono ? dry[0] : (dry[0] + dry[1]) * 0.5;
+                double y = x;
+                shifter.processMono (y);
+                s = x + y;
+            }
+            s = allpassAt (diffuser1, k, s, diffuserG1);
+            s = allpassAt (diffuser2, k, s, diffuserG2);
+            s = allpassAt (diffuser3, k, s, diffuserG3);
+            s = allpassAt (diffuser4, k, s, diffuserG4);
+
+            Frame v = stage1.processAt (k, g * feedback.value + s, m[0], d);
+            v = stage2.processAt (k, g * v + s, m[1], d);
+            v = stage3.processAt (k, g * v + s, m[2], d);
+            feedback.value = stage4.processAt (k, g * v + s, m[3], d);
+
+            if constexpr (L == Layout::mono)
+            {
+                double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
+                drySmoother.processMono (dry[0]);
+                wetSmoother.processMono (wet);
+                io[0][i] = (float) (wet + dry[0]);
+            }
+            else
+            {
+                Pair wet;
+                if constexpr (dual)
+                    wet = tapSum (taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
+                else
+                    wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
+                                  pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
+                double wetL = lane0 (wet), wetR = lane1 (wet);
+                drySmoother.processStereo (dry[0], dry[1]);
+                wetSmoother.processStereo (wetL, wetR);
+                io[0][i] = (float) (wetL + dry[0]);
+                io[1][i] = (float) (wetR + dry[1]);
+            }
         }
+        diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run);
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+        for (int t = 0; t < tapCount; ++t)
+            taps[t].skip (run);
     }
 }
 
