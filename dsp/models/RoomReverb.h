@@ -51,9 +51,16 @@ private:
     void stereoFlow (float* left, float* right, int numSamples);
     void monoFlow (float* samples, int numSamples);
 
-    void processStereoPath (float* left, float* right, int numSamples);
-    template <class Frame>
+    // The block flows (RoomReverbFlow.cpp), written once on the layout.
+    enum class Layout
+    {
+        stereo,
+        monoToStereo,
+        mono
+    };
+    template <Layout L>
     void blockFlow (float* const* io, int numSamples);
+    void processStereoPath (float* left, float* right, int numSamples);
     void processMonoToStereoPath (float* left, float* right, int numSamples);
     void plainStereoPath (float* left, float* right, int numSamples);
     void plainMonoToStereoPath (float* left, float* right, int numSamples);
