@@ -16,6 +16,7 @@
 #include "Simd.h"
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <type_traits>
 
 namespace block_views
@@ -249,6 +250,18 @@ struct ModLine
             return ModDelayingAllpassFilterS::step (frames, readPointAt (w, m), w, x, g, d);
     }
 
+    // The same with the read point of write position write + k computed elsewhere (ModQuad).
+    template <class Frame>
+    inline Frame processAt (int k, Frame x, const ReadPoint& r) noexcept
+    {
+        const int w = write + k;
+        Frame d;
+        if constexpr (std::is_same_v<Frame, Pair>)
+            return ModDelayingAllpassFilterS::step (frames, r, w, x, gPair, d);
+        else
+            return ModDelayingAllpassFilterS::step (frames, r, w, x, g, d);
+    }
+
     inline Pair processStereoAt (int k, Pair x, float m) noexcept { return processAt (k, x, m); }
 
     inline ReadPoint readPointAt (int writePosition, float m) const noexcept
@@ -313,6 +326,96 @@ struct KeptFrame
     }
     KeptFrame (const KeptFrame&) = delete;
     KeptFrame& operator= (const KeptFrame&) = delete;
+};
+
+// The read points of four modulated allpasses at one step of a run: the single-
+// precision math of ModDelayingAllpassFilterS::readPointAt on one vector, lane j for
+// line j, every lane the scalar operations in their order. A position that needs the
+// fmod (outside [0, length) after the one wrap: a modulation out of range or not a
+// number) sends the step through the scalar math. The write positions are read at
+// the start of each run.
+class ModQuad
+{
+public:
+    using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
+    using Float4 = simd::Float4;
+    using Int4 = simd::Int4;
+
+    // Lane j's read point: frames index[j] and next[j], and the fraction between them.
+    struct Points
+    {
+        alignas (16) int index[4];
+        alignas (16) int next[4];
+        alignas (16) double fraction[4];
+
+        inline ReadPoint operator[] (int j) const noexcept { return { index[j], next[j], fraction[j] }; }
+    };
+
+    ModQuad (const ModLine& a, const ModLine& b, const ModLine& c, const ModLine& d) noexcept
+        : lines { &a, &b, &c, &d }, length { a.length, b.length, c.length, d.length },
+          lengthAsFloat { a.lengthAsFloat, b.lengthAsFloat, c.lengthAsFloat, d.lengthAsFloat },
+          depth { a.depthAsFloat, b.depthAsFloat, c.depthAsFloat, d.depthAsFloat }
+    {
+        startRun();
+    }
+
+    inline void startRun() noexcept { write = Int4 { lines[0]->write, lines[1]->write, lines[2]->write, lines[3]->write }; }
+
+    // The read points at step k of the run for modulation m (lane j for line j).
+    inline void at (int k, Float4 m, Points& out) const noexcept
+    {
+        const Float4 clamped = clampUnit (m);
+        Float4 p = simd::toFloat (write + simd::splat4 (k)) - depth * clamped;
+        p = simd::select (p < simd::splat4 (0.0f), p + lengthAsFloat, p);
+        if (! allSet ((p >= simd::splat4 (0.0f)) & (p < lengthAsFloat)))
+        {
+            alignas (16) float ms[4];
+            std::memcpy (ms, &m, sizeof ms);
+            for (int j = 0; j < 4; ++j)
+            {
+                const ReadPoint r = lines[j]->readPointAt (lines[j]->write + k, ms[j]);
+                out.index[j] = r.index;
+                out.next[j] = r.next;
+                out.fraction[j] = r.fraction;
+            }
+            return;
+        }
+        const Int4 i = simd::truncate (p);
+        const Int4 i1 = i + simd::splat4 (1);
+        const Int4 next = (length > i1) & i1;
+        const Double4 fraction = __builtin_convertvector (p - simd::toFloat (i), Double4);
+        std::memcpy (out.index, &i, sizeof out.index);
+        std::memcpy (out.next, &next, sizeof out.next);
+        std::memcpy (out.fraction, &fraction, sizeof out.fraction);
+    }
+
+private:
+    typedef double Double4 __attribute__ ((vector_size (32)));
+
+    // simd::clampUnit on every lane.
+    static inline Float4 clampUnit (Float4 m) noexcept
+    {
+#if defined(__SSE2__)
+        return (Float4) _mm_max_ps (_mm_setzero_ps(), _mm_min_ps (_mm_set1_ps (1.0f), (__m128) m));
+#else
+        m = simd::select (simd::splat4 (1.0f) < m, simd::splat4 (1.0f), m);
+        return simd::select (simd::splat4 (0.0f) > m, simd::splat4 (0.0f), m);
+#endif
+    }
+
+    static inline bool allSet (Int4 mask) noexcept
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps ((__m128) mask) == 0xf;
+#else
+        return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+    }
+
+    const ModLine* lines[4];
+    Int4 length;
+    Float4 lengthAsFloat, depth;
+    Int4 write;
 };
 
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.

@@ -66,11 +66,20 @@ public:
     // The next value of each oscillator, lane k in out[k].
     inline void next (float out[4]) noexcept
     {
+        const simd::Float4 value = next();
+        std::memcpy (out, &value, sizeof value);
+    }
+
+    // The same as one vector, lane k oscillator k.
+    inline simd::Float4 next() noexcept
+    {
         if (perOscillator)
         {
-            for (int k = 0; k < 4; ++k)
-                out[k] = oscs[k]->nextSmoothedValue();
-            return;
+            const float a = oscs[0]->nextSmoothedValue();
+            const float b = oscs[1]->nextSmoothedValue();
+            const float c = oscs[2]->nextSmoothedValue();
+            const float d = oscs[3]->nextSmoothedValue();
+            return Float4 { a, b, c, d };
         }
 
         // Glide: while counter < length, counter + 1 and increment + step.
@@ -95,8 +104,7 @@ public:
         std::memcpy (js, &j, sizeof js);
         const Float4 atI { tables[0][is[0]], tables[1][is[1]], tables[2][is[2]], tables[3][is[3]] };
         const Float4 atJ { tables[0][js[0]], tables[1][js[1]], tables[2][js[2]], tables[3][js[3]] };
-        const Float4 value = (atJ - atI) * frac + atJ;
-        std::memcpy (out, &value, sizeof value);
+        return (atJ - atI) * frac + atJ;
     }
 
 private:

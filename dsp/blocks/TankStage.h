@@ -81,8 +81,9 @@ inline Frame allpassStep (Line& l, int k, Frame x, Frame g) noexcept
     return y;
 }
 
-template <Stepping S, class Frame>
-inline Frame modAllpassStep (ModLine& l, int k, Frame x, float m) noexcept
+// m is the modulation value, or the read point it gives (ModQuad).
+template <Stepping S, class Frame, class Mod>
+inline Frame modAllpassStep (ModLine& l, int k, Frame x, const Mod& m) noexcept
 {
     const Frame y = l.template processAt<Frame> (k, x, m);
     if constexpr (S == Stepping::plain)
@@ -104,14 +105,19 @@ public:
     {}
 
     // One sample as the k-th step of a run in which no line wraps (see Line::framesToEnd).
-    inline Frame processAt (int k, Frame x, float m, Frame t) noexcept { return step<Stepping::run> (k, x, m, t); }
+    // m is the modulation value, or the read point it gives (ModQuad).
+    template <class Mod>
+    inline Frame processAt (int k, Frame x, const Mod& m, Frame t) noexcept
+    {
+        return step<Stepping::run> (k, x, m, t);
+    }
 
     // One sample, then every line moves on.
     inline Frame process (Frame x, float m, Frame t) noexcept { return step<Stepping::plain> (0, x, m, t); }
 
     // Either, chosen by the flow: frame k of a run, or (k = 0) a plain step.
-    template <Stepping S>
-    inline Frame step (int k, Frame x, float m, Frame t) noexcept
+    template <Stepping S, class Mod = float>
+    inline Frame step (int k, Frame x, const Mod& m, Frame t) noexcept
     {
         x = modAllpassStep<S> (modAllpass, k, x, m);
         for (int j = 0; j < Allpasses; ++j)

@@ -35,8 +35,8 @@ struct ConcertHallReverb::HalfView
 
     // One sample: the k-th step of a run in which no line wraps (Stepping::run, see
     // Line::framesToEnd), or the current frame, then every line moves on (plain).
-    template <Stepping S>
-    forcedinline Frame step (int k, Frame y, Frame h, float sweep4, float sweep7, Frame d) noexcept
+    template <Stepping S, class Mod>
+    forcedinline Frame step (int k, Frame y, Frame h, const Mod& sweep4, const Mod& sweep7, Frame d) noexcept
     {
         const Frame damped = damping.lowpass (y);
         Frame x = splatFrame<Frame> (directWeight) * y
@@ -96,18 +96,20 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
     TapCursor taps[8] = { { b.position6, tapA }, { b.position3, tapB }, { a.position6, tapC }, { b.position10, tapD },
                           { a.position6, tapE }, { a.position3, tapF }, { b.position6, tapG }, { b.position10, tapH } };
 
+    // The sweeps: lane 0 and 1 half A's positions 4 and 7, lanes 2 and 3 half B's.
     OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
+    ModQuad sweeps (a.position4, a.position7, b.position4, b.position7);
     for (int i = 0; i < numSamples;)
     {
         int run = std::min ({ numSamples - i, a.framesToEnd(), b.framesToEnd() });
         for (int t = 0; t < tapCount; ++t)
             run = std::min (run, taps[t].framesToEnd());
+        sweeps.startRun();
         for (int k = 0; k < run; ++k, ++i)
         {
             smoothed.value = target + (smoothed.value - target) * smoothing;
-            float sweep[4];
-            lfos.next (sweep);
-            const float sweep0 = sweep[0], sweep1 = sweep[1], sweep2 = sweep[2], sweep3 = sweep[3];
+            ModQuad::Points sweep;
+            sweeps.at (k, lfos.next(), sweep);
             const Frame d = splatFrame<Frame> ((double) smoothed.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
@@ -119,8 +121,8 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 inA = dry[0];
                 inB = L == Layout::stereoOn ? dry[1] : dry[0];
             }
-            const Frame outA = a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep0, sweep1, d);
-            feedback.value = b.template step<Stepping::run> (k, outA, highpassB.highpass (inB), sweep2, sweep3, d);
+            const Frame outA = a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep[0], sweep[1], d);
+            feedback.value = b.template step<Stepping::run> (k, outA, highpassB.highpass (inB), sweep[2], sweep[3], d);
 
             if constexpr (L == Layout::mono)
             {

@@ -101,6 +101,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
     };
 
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     for (int i = 0; i < numSamples;)
     {
         int run = std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
@@ -110,12 +111,12 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
             run = std::min ({ run, right1.framesToEnd(), right2.framesToEnd(), right3.framesToEnd(), right4.framesToEnd() });
         for (int t = 0; t < tapCount; ++t)
             run = std::min (run, taps[t].framesToEnd());
+        sweeps.startRun();
         for (int k = 0; k < run; ++k, ++i)
         {
             tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
-            float mod[4];
-            mods.next (mod);
-            const float m0 = mod[0], m1 = mod[1], m2 = mod[2], m3 = mod[3];
+            ModQuad::Points mod;
+            sweeps.at (k, mods.next(), mod);
             const Frame t = splatFrame<Frame> ((double) tone.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
@@ -141,10 +142,10 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
             else
                 odd = even = x;
 
-            Frame y = stage1.processAt (k, g * feedback.value + odd, m0, t);
-            y = stage2.processAt (k, g * y + even, m1, t);
-            y = stage3.processAt (k, g * y + odd, m2, t);
-            feedback.value = stage4.processAt (k, g * y + even, m3, t);
+            Frame y = stage1.processAt (k, g * feedback.value + odd, mod[0], t);
+            y = stage2.processAt (k, g * y + even, mod[1], t);
+            y = stage3.processAt (k, g * y + odd, mod[2], t);
+            feedback.value = stage4.processAt (k, g * y + even, mod[3], t);
 
             // Tap j of the left set, or with the right set's as a pair.
             const auto tap = [&taps, k] (int j) noexcept -> Input

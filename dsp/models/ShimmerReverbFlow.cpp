@@ -89,6 +89,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
     // Runs of samples in which no line wraps: every line's k-th frame of the run is its
     // cursor plus k, and the cursors move on once per run.
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
+    ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     for (int i = 0; i < numSamples;)
     {
         int run = std::min ({ numSamples - i, diffuser1.framesToEnd(), diffuser2.framesToEnd(), diffuser3.framesToEnd(),
@@ -96,11 +97,12 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
                               stage4.framesToEnd() });
         for (int t = 0; t < tapCount; ++t)
             run = std::min (run, taps[t].framesToEnd());
+        sweeps.startRun();
         for (int k = 0; k < run; ++k, ++i)
         {
             tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
-            float m[4];
-            lfos.next (m);
+            ModQuad::Points m;
+            sweeps.at (k, lfos.next(), m);
             const Frame d = splatFrame<Frame> ((double) tone.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };

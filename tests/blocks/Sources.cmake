@@ -1,6 +1,7 @@
 # Building-block tests (no JUCE), paths relative to tests/.
 set(AMBREL_BLOCK_TEST_SOURCES
     blocks/BiquadFilterTests.cpp
+    blocks/BlockViewsTests.cpp
     blocks/ChirpCascadeTests.cpp
     blocks/ChirpDelayLineTests.cpp
     blocks/ChirpDownSampleFilterTests.cpp
