@@ -10,8 +10,10 @@
 
 #include "DspBase.h"
 #include "OnePole.h"
+#include "Simd.h"
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 class DopplerPitchShifter final : public DspBase
 {
@@ -46,36 +48,18 @@ public:
     // One sample in place. Needs setSampleRate with a positive rate and update first.
     inline void processMono (double& sample) noexcept
     {
-        double y = lastLeft;
-        feedbackLowpass1.lowpassMono (y);
-        feedbackLowpass2.lowpassMono (y);
-        feedbackHighpass1.highpassMono (y);
-        feedbackHighpass2.highpassMono (y);
-        bufferLeft[writeIndex] = (double) feedback * feedbackScale * y + sample;
-
-        const TapPair taps = nextTaps();
-        lastLeft = taps.weight2 * read (bufferLeft.get(), taps.tap2) + taps.weight1 * read (bufferLeft.get(), taps.tap1);
-        sample = lastLeft;
+        View<double> v (*this);
+        sample = v.process (sample);
     }
 
     // One sample pair in place: each channel has its own buffer, feedback and filter
     // states; both are read at the same positions with the same weights.
     inline void processStereo (double& left, double& right) noexcept
     {
-        double yLeft = lastLeft, yRight = lastRight;
-        feedbackLowpass1.lowpassStereo (yLeft, yRight);
-        feedbackLowpass2.lowpassStereo (yLeft, yRight);
-        feedbackHighpass1.highpassStereo (yLeft, yRight);
-        feedbackHighpass2.highpassStereo (yLeft, yRight);
-        const double gain = (double) feedback * feedbackScale;
-        bufferLeft[writeIndex] = gain * yLeft + left;
-        bufferRight[writeIndex] = gain * yRight + right;
-
-        const TapPair taps = nextTaps();
-        lastLeft = taps.weight2 * read (bufferLeft.get(), taps.tap2) + taps.weight1 * read (bufferLeft.get(), taps.tap1);
-        lastRight = taps.weight2 * read (bufferRight.get(), taps.tap2) + taps.weight1 * read (bufferRight.get(), taps.tap1);
-        left = lastLeft;
-        right = lastRight;
+        View<simd::Pair> v (*this);
+        const simd::Pair y = v.process (simd::pair (left, right));
+        left = y[0];
+        right = y[1];
     }
 
     float semitones = 12.0f;    // pitch shift; its integer part is used
@@ -113,51 +97,164 @@ private:
         double weight1, weight2;
     };
 
-    // Advances the write position, places both taps behind it with the current
-    // offsets, then moves the offsets on for the next sample.
-    inline TapPair nextTaps() noexcept
+public:
+    // The shifter's sample step, written once for both frame types: one channel's
+    // double (the left memories), or both channels as a simd::Pair, every lane the
+    // operations of one channel. The view holds the positions, offsets, filter states
+    // and last outputs in locals for a run of samples and stores them back when it
+    // ends (block-wise flows make one per call; the process calls above one per sample).
+    template <class Frame>
+    class View
     {
-        writeIndex = (writeIndex + 1) & (bufferSize - 1);
-        const double base = (double) writeIndex - baseDelay;
-        const TapPair taps { tapAt (base, offset1), tapAt (base, offset2), weightAt (offset1), weightAt (offset2) };
-        moveOffset (offset1);
-        moveOffset (offset2);
-        return taps;
-    }
+    public:
+        explicit View (DopplerPitchShifter& s) noexcept
+            : home (s), left (s.bufferLeft.get()), right (s.bufferRight.get()), mask (s.bufferSize - 1),
+              bufferSize (s.bufferSize), writeIndex (s.writeIndex), windowLength (s.windowLength), baseDelay (s.baseDelay),
+              offsetRate (s.offsetRate), offset1 (s.offset1), offset2 (s.offset2),
+              gain (simd::broadcast<Frame> ((double) s.feedback * s.feedbackScale)),
+              filters { s.feedbackLowpass1, s.feedbackLowpass2, s.feedbackHighpass1, s.feedbackHighpass2 },
+              last (pick (s.lastLeft, s.lastRight))
+        {}
 
-    // The read distance behind the advanced write position must lie within 1 (the
-    // sample just written) and bufferSize (the oldest); beyond either end the read
-    // would wrap onto the other. Base delay plus window longer than the buffer
-    // stays at the oldest sample; a tap less than one sample behind reads the newest.
-    inline Tap tapAt (double base, double offset) const noexcept
-    {
-        double r = base - offset + (double) bufferSize;
-        if (r < (double) writeIndex)
-            r = (double) writeIndex;
-        else if (r > (double) (writeIndex + bufferSize - 1))
-            r = (double) (writeIndex + bufferSize - 1);
-        const int i = (int) r; // r >= 0, so truncation is floor
-        const int mask = bufferSize - 1;
-        return { i & mask, (i + 1) & mask, r - (double) i };
-    }
+        ~View()
+        {
+            home.writeIndex = writeIndex;
+            home.offset1 = offset1;
+            home.offset2 = offset2;
+            put (last, home.lastLeft, home.lastRight);
+        }
 
-    inline double weightAt (double offset) const noexcept { return std::sin (offset / windowLength * 3.141592653589793); }
+        View (const View&) = delete;
+        View& operator= (const View&) = delete;
 
-    // Jumps back where the tap's weight is zero.
-    inline void moveOffset (double& offset) const noexcept
-    {
-        offset += offsetRate;
-        if (offset < 0.0)
-            offset = windowLength;
-        else if (offset >= windowLength)
-            offset = 0.0;
-    }
+        // The filtered last output fed back into the buffer with x; the taps move on
+        // and read the output, which becomes the next feedback source.
+        inline Frame process (Frame x) noexcept
+        {
+            Frame y = filters[0].lowpass (last);
+            y = filters[1].lowpass (y);
+            y = y - filters[2].lowpass (y);
+            y = y - filters[3].lowpass (y);
+            write (writeIndex, gain * y + x);
 
-    static inline double read (const double* buffer, const Tap& t) noexcept
-    {
-        return (1.0 - t.fraction) * buffer[t.index] + t.fraction * buffer[t.next];
-    }
+            const TapPair taps = nextTaps();
+            last = simd::broadcast<Frame> (taps.weight2) * read (taps.tap2) + simd::broadcast<Frame> (taps.weight1) * read (taps.tap1);
+            return last;
+        }
 
+    private:
+        static inline Frame pick (double l, double r) noexcept
+        {
+            if constexpr (std::is_same_v<Frame, simd::Pair>)
+                return simd::pair (l, r);
+            else
+                return l;
+        }
+
+        static inline void put (Frame v, double& l, double& r) noexcept
+        {
+            if constexpr (std::is_same_v<Frame, simd::Pair>)
+            {
+                l = v[0];
+                r = v[1];
+            }
+            else
+                l = v;
+        }
+
+        // A feedback filter: lp = a0 x - b1 state; state = lp.
+        struct Pole
+        {
+            Frame a0, b1, state;
+            OnePole& f;
+
+            Pole (OnePole& filter) noexcept
+                : a0 (simd::broadcast<Frame> (filter.a0)), b1 (simd::broadcast<Frame> (filter.b1)),
+                  state (pick (filter.stateLeft, filter.stateRight)), f (filter)
+            {}
+            ~Pole() { put (state, f.stateLeft, f.stateRight); }
+            Pole (const Pole&) = delete;
+            Pole& operator= (const Pole&) = delete;
+
+            inline Frame lowpass (Frame x) noexcept { return OnePole::lowpassStep (x, state, a0, b1); }
+        };
+
+        inline void write (int i, Frame v) noexcept
+        {
+            if constexpr (std::is_same_v<Frame, simd::Pair>)
+            {
+                left[i] = v[0];
+                right[i] = v[1];
+            }
+            else
+                left[i] = v;
+        }
+
+        inline Frame at (int i) const noexcept
+        {
+            if constexpr (std::is_same_v<Frame, simd::Pair>)
+                return simd::pair (left[i], right[i]);
+            else
+                return left[i];
+        }
+
+        inline Frame read (const Tap& t) const noexcept
+        {
+            return simd::broadcast<Frame> (1.0 - t.fraction) * at (t.index) + simd::broadcast<Frame> (t.fraction) * at (t.next);
+        }
+
+        // Advances the write position, places both taps behind it with the current
+        // offsets, then moves the offsets on for the next sample.
+        inline TapPair nextTaps() noexcept
+        {
+            writeIndex = (writeIndex + 1) & mask;
+            const double base = (double) writeIndex - baseDelay;
+            const TapPair taps { tapAt (base, offset1), tapAt (base, offset2), weightAt (offset1), weightAt (offset2) };
+            moveOffset (offset1);
+            moveOffset (offset2);
+            return taps;
+        }
+
+        // The read distance behind the advanced write position must lie within 1 (the
+        // sample just written) and bufferSize (the oldest); beyond either end the read
+        // would wrap onto the other. Base delay plus window longer than the buffer
+        // stays at the oldest sample; a tap less than one sample behind reads the newest.
+        inline Tap tapAt (double base, double offset) const noexcept
+        {
+            double r = base - offset + (double) bufferSize;
+            if (r < (double) writeIndex)
+                r = (double) writeIndex;
+            else if (r > (double) (writeIndex + bufferSize - 1))
+                r = (double) (writeIndex + bufferSize - 1);
+            const int i = (int) r; // r >= 0, so truncation is floor
+            return { i & mask, (i + 1) & mask, r - (double) i };
+        }
+
+        inline double weightAt (double offset) const noexcept { return std::sin (offset / windowLength * 3.141592653589793); }
+
+        // Jumps back where the tap's weight is zero.
+        inline void moveOffset (double& offset) const noexcept
+        {
+            offset += offsetRate;
+            if (offset < 0.0)
+                offset = windowLength;
+            else if (offset >= windowLength)
+                offset = 0.0;
+        }
+
+        DopplerPitchShifter& home;
+        double* const left;
+        double* const right;
+        const int mask, bufferSize;
+        int writeIndex;
+        const double windowLength, baseDelay, offsetRate;
+        double offset1, offset2;
+        const Frame gain;
+        Pole filters[4];
+        Frame last;
+    };
+
+private:
     template <class Function>
     void forEachFilter (Function&& f)
     {

@@ -52,8 +52,7 @@ using Stage = TankStage<Frame, 1, ShimmerTone<Frame>>;
 // Per sample: the tone glide and the four modulation values; the input (StereoOn:
 // the average of both channels) plus its octave-up copy through the four diffusers;
 // the ring of four stages, each fed the previous stage's output times the reverb
-// amount plus the diffused input; the weighted taps. The shifter keeps its own
-// per-sample step. StereoOn off reads both channels with the left tap set; StereoOn
+// amount plus the diffused input; the weighted taps. StereoOn off reads both channels with the left tap set; StereoOn
 // on fills the two lanes with the two tap sets.
 template <ShimmerReverb::Layout L>
 void ShimmerReverb::blockFlow (float* const* io, int numSamples)
@@ -88,6 +87,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
 
     // Runs of samples in which no line wraps: every line's k-th frame of the run is its
     // cursor plus k, and the cursors move on once per run.
+    DopplerPitchShifter::View<Frame> shift (shifter);
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     for (int i = 0; i < numSamples;)
@@ -106,20 +106,12 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
             const Frame d = splatFrame<Frame> ((double) tone.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
-            Frame s;
+            Frame x;
             if constexpr (dual)
-            {
-                double yL = dry[0], yR = dry[1];
-                shifter.processStereo (yL, yR);
-                s = pairOf (dry[0] + yL, dry[1] + yR);
-            }
+                x = pairOf (dry[0], dry[1]);
             else
-            {
-                const double x = L == Layout::mono ? dry[0] : (dry[0] + dry[1]) * 0.5;
-                double y = x;
-                shifter.processMono (y);
-                s = x + y;
-            }
+                x = L == Layout::mono ? dry[0] : (dry[0] + dry[1]) * 0.5;
+            Frame s = x + shift.process (x);
             s = allpassAt (diffuser1, k, s, diffuserG1);
             s = allpassAt (diffuser2, k, s, diffuserG2);
             s = allpassAt (diffuser3, k, s, diffuserG3);
