@@ -14,6 +14,7 @@
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
 #include "Simd.h"
+#include "SmoothVolume.h"
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -416,6 +417,36 @@ private:
     Int4 length;
     Float4 lengthAsFloat, depth;
     Int4 write;
+};
+
+// A SmoothVolume's ramp in locals for one call, stored back when the view ends:
+// apply is its processMono / processStereo (one ramp step, then the gain on the
+// channel, or on both channels of a pair).
+struct Volume
+{
+    double gain;
+    const double target, increment;
+    int16_t counter;
+    const int length;
+    SmoothVolume& home;
+
+    explicit Volume (SmoothVolume& v) noexcept
+        : gain (v.gain), target (v.target), increment (v.increment), counter (v.rampCounter), length (v.rampLength), home (v)
+    {}
+    ~Volume()
+    {
+        home.gain = gain;
+        home.rampCounter = counter;
+    }
+    Volume (const Volume&) = delete;
+    Volume& operator= (const Volume&) = delete;
+
+    template <class Frame>
+    inline Frame apply (Frame x) noexcept
+    {
+        SmoothVolume::stepRamp (counter, length, gain, increment, target);
+        return x * simd::broadcast<Frame> (gain);
+    }
 };
 
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.

@@ -94,16 +94,14 @@ public:
         const Float4 sum = a + current;
         const Int4 wrap = sum >= simd::splat4 (1024.0f);
         phase = sum - (Float4) (wrap & (Int4) simd::splat4 (1024.0f));
-        const Int4 i1 = i + 1;
-        const Int4 j = ~(i1 > 1023) & i1;
 
-        // The table reads go through memory: one store and four loads beat four lane
-        // extractions.
-        alignas (16) int is[4], js[4];
+        // The entry after i, wrapped to 0 after 1023, is the table's entry i + 1 (entry
+        // 1024 repeats entry 0). The reads go through memory: one store and four loads
+        // beat four lane extractions.
+        alignas (16) int is[4];
         std::memcpy (is, &i, sizeof is);
-        std::memcpy (js, &j, sizeof js);
         const Float4 atI { tables[0][is[0]], tables[1][is[1]], tables[2][is[2]], tables[3][is[3]] };
-        const Float4 atJ { tables[0][js[0]], tables[1][js[1]], tables[2][js[2]], tables[3][js[3]] };
+        const Float4 atJ { tables[0][is[0] + 1], tables[1][is[1] + 1], tables[2][is[2] + 1], tables[3][is[3] + 1] };
         return (atJ - atI) * frac + atJ;
     }
 

@@ -39,12 +39,13 @@ WavetableOsc::WavetableOsc (Shape shape)
 {
     clear();
     reset();
-    table.reset (new float[tableSize]);
+    table.reset (new float[tableSize + 1]);
     for (int i = 0; i < tableSize; ++i)
     {
         const float angle = (float) i * 0.0009765625f * 6.2831855f;
         table[i] = (shape == Shape::sine ? std::sin (angle) : std::cos (angle)) * 0.5f + 0.5f;
     }
+    table[tableSize] = table[0];
 }
 
 void WavetableOsc::clear()

@@ -89,7 +89,9 @@ public:
     float nextValue() noexcept { return wavetableTick (table.get(), phase, increment); }
     float nextSmoothedValue() final { return wavetableTick (table.get(), phase, glideIncrement()); }
 
-    std::unique_ptr<float[]> table; // shape (i / 1024 * 2 pi) * 0.5 + 0.5
+    // shape (i / 1024 * 2 pi) * 0.5 + 0.5, i = 0 ... 1023, and entry 1024 a copy of
+    // entry 0, so the entry after any i is at i + 1 without the wrap (OscillatorQuad)
+    std::unique_ptr<float[]> table;
     float phase = 0.0f;             // 0 <= phase < 1024, in table steps
 
 protected:

@@ -36,15 +36,20 @@ public:
     int rampLength = 2048;
     double rampLengthAsDouble = 2048.0;
 
-private:
-    inline void step()
+    // One sample of the ramp on the given fields (also block views' local copies):
+    // while the counter is below the length, it counts and the gain moves by the
+    // increment, landing exactly on the target at the end.
+    static inline void stepRamp (int16_t& counter, int length, double& g, double inc, double to) noexcept
     {
-        if (rampCounter < rampLength)
+        if (counter < length)
         {
-            ++rampCounter;
-            gain += increment;
-            if (rampCounter == rampLength)
-                gain = target;
+            ++counter;
+            g += inc;
+            if (counter == length)
+                g = to;
         }
     }
+
+private:
+    inline void step() { stepRamp (rampCounter, rampLength, gain, increment, target); }
 };

@@ -97,6 +97,7 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                           { a.position6, tapE }, { a.position3, tapF }, { b.position6, tapG }, { b.position10, tapH } };
 
     // The sweeps: lane 0 and 1 half A's positions 4 and 7, lanes 2 and 3 half B's.
+    Volume dryGain (drySmoother), wetGain (wetSmoother);
     OscillatorQuad lfos (lfoA1, lfoA2, lfoB1, lfoB2);
     ModQuad sweeps (a.position4, a.position7, b.position4, b.position7);
     for (int i = 0; i < numSamples;)
@@ -126,10 +127,8 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
 
             if constexpr (L == Layout::mono)
             {
-                double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
-                drySmoother.processMono (dry[0]);
-                wetSmoother.processMono (wet);
-                io[0][i] = (float) (wet + dry[0]);
+                const double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
+                io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
             }
             else
             {
@@ -139,11 +138,9 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 else
                     wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
                                   pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
-                double wetL = lane0 (wet), wetR = lane1 (wet);
-                drySmoother.processStereo (dry[0], dry[1]);
-                wetSmoother.processStereo (wetL, wetR);
-                io[0][i] = (float) (wetL + dry[0]);
-                io[1][i] = (float) (wetR + dry[1]);
+                const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
+                io[0][i] = (float) lane0 (out);
+                io[1][i] = (float) lane1 (out);
             }
         }
         a.skip (run);

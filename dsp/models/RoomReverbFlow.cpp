@@ -100,6 +100,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
             return allpassAt (left, k, x, gd);
     };
 
+    Volume dryGain (drySmoother), wetGain (wetSmoother);
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     for (int i = 0; i < numSamples;)
@@ -169,18 +170,13 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
 
             if constexpr (L == Layout::mono)
             {
-                double w = wet;
-                drySmoother.processMono (dry[0]);
-                wetSmoother.processMono (w);
-                io[0][i] = (float) (w + dry[0]);
+                io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
             }
             else
             {
-                double wetL = lane0 (wet), wetR = lane1 (wet);
-                drySmoother.processStereo (dry[0], dry[1]);
-                wetSmoother.processStereo (wetL, wetR);
-                io[0][i] = (float) (wetL + dry[0]);
-                io[1][i] = (float) (wetR + dry[1]);
+                const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
+                io[0][i] = (float) lane0 (out);
+                io[1][i] = (float) lane1 (out);
             }
         }
         diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run), pre.skip (run);

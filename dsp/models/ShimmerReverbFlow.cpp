@@ -88,6 +88,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
     // Runs of samples in which no line wraps: every line's k-th frame of the run is its
     // cursor plus k, and the cursors move on once per run.
     DopplerPitchShifter::View<Frame> shift (shifter);
+    Volume dryGain (drySmoother), wetGain (wetSmoother);
     OscillatorQuad lfos (lfo1, lfo2, lfo3, lfo4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     for (int i = 0; i < numSamples;)
@@ -124,10 +125,8 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
 
             if constexpr (L == Layout::mono)
             {
-                double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
-                drySmoother.processMono (dry[0]);
-                wetSmoother.processMono (wet);
-                io[0][i] = (float) (wet + dry[0]);
+                const double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
+                io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
             }
             else
             {
@@ -137,11 +136,9 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
                 else
                     wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
                                   pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
-                double wetL = lane0 (wet), wetR = lane1 (wet);
-                drySmoother.processStereo (dry[0], dry[1]);
-                wetSmoother.processStereo (wetL, wetR);
-                io[0][i] = (float) (wetL + dry[0]);
-                io[1][i] = (float) (wetR + dry[1]);
+                const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
+                io[0][i] = (float) lane0 (out);
+                io[1][i] = (float) lane1 (out);
             }
         }
         diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run);
