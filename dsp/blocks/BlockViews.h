@@ -133,33 +133,23 @@ inline void storePair (double* a, double* b, Pair v) noexcept
     *b = v[1];
 }
 
-// DelayLineS on both channels of one line.
+// DelayLineS on both channels of one line, or on its left memories.
 inline Pair delayStereo (Line& l, Pair x) noexcept
 {
-    double* frame = l.frame();
-    const Pair out = loadPair (frame);
-    storeFrame (frame, x);
+    const Pair out = DelayLineS::step (l.frame(), x);
     l.advance();
     return out;
 }
 
 inline double delayMono (Line& l, double x) noexcept
 {
-    double& slot = *l.frame();
-    const double out = slot;
-    slot = x;
+    const double out = DelayLineS::step (l.frame(), x);
     l.advance();
     return out;
 }
 
 // delayStereo and allpassStereo as the k-th step of a run (see Line::framesToEnd).
-inline Pair delayStereoAt (const Line& l, int k, Pair x) noexcept
-{
-    double* frame = l.ahead (k);
-    const Pair out = loadPair (frame);
-    storeFrame (frame, x);
-    return out;
-}
+inline Pair delayStereoAt (const Line& l, int k, Pair x) noexcept { return DelayLineS::step (l.ahead (k), x); }
 
 inline Pair allpassStereoAt (const Line& l, int k, Pair x, Pair g) noexcept
 {

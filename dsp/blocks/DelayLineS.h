@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ModuleBase.h"
+#include "Simd.h"
 #include <memory>
 
 class DelayLineS final : public ModuleBase
@@ -18,26 +19,27 @@ public:
 
     void processStereo (double& left, double& right) override
     {
-        double* frame = frames.get() + 2 * writeIndex;
-        const double outLeft = frame[0];
-        frame[0] = left;
-        left = outLeft;
-
-        const double outRight = frame[1];
-        frame[1] = right;
-        right = outRight;
-
+        const simd::Pair y = step (frames.get() + 2 * writeIndex, simd::pair (left, right));
+        left = y[0];
+        right = y[1];
         advance();
     }
 
     void processMono (double& sample) override
     {
-        double& slot = frames[2 * (size_t) writeIndex];
-        const double out = slot;
-        slot = sample;
-        sample = out;
-
+        sample = step (frames.get() + 2 * writeIndex, sample);
         advance();
+    }
+
+    // The line's step, once for every frame type (a channel's double, or both
+    // channels as a simd::Pair) and every caller, the process calls above and the
+    // block views (block_views::Line): the frame at slot is read, then x is written there.
+    template <class Frame>
+    static inline Frame step (double* slot, Frame x) noexcept
+    {
+        const Frame out = simd::load<Frame> (slot);
+        simd::store (slot, x);
+        return out;
     }
 
     // Reallocates the buffer to n zeroed frames (n > 0); the write position
@@ -48,13 +50,20 @@ public:
     // Called after the current sample was processed: d = 1 is the sample written
     // last, d = length the one the next call will output. d = 0 reads the write
     // position itself, which holds that same oldest sample (the plate's zero taps).
-    double readTap (int d) const noexcept { return frames[2 * (size_t) tapIndex (d)]; }
+    double readTap (int d) const noexcept { return tap<double> (d); }
 
     void readTapStereo (int d, double& left, double& right) const noexcept
     {
-        const double* frame = frames.get() + 2 * tapIndex (d);
+        const simd::Pair frame = tap<simd::Pair> (d);
         left = frame[0];
         right = frame[1];
+    }
+
+    // readTap on a frame type: the left sample, or both channels as a simd::Pair.
+    template <class Frame>
+    Frame tap (int d) const noexcept
+    {
+        return simd::load<Frame> (frames.get() + 2 * tapIndex (d));
     }
 
     // Left (or mono) sample i at 2 i, right at 2 i + 1.

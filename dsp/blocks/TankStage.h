@@ -35,15 +35,7 @@ inline Frame splatFrame (double v) noexcept
 template <class Frame>
 inline Frame delayAt (const Line& l, int k, Frame x) noexcept
 {
-    if constexpr (std::is_same_v<Frame, Pair>)
-        return delayStereoAt (l, k, x);
-    else
-    {
-        double& slot = *l.ahead (k);
-        const double out = slot;
-        slot = x;
-        return out;
-    }
+    return DelayLineS::step (l.ahead (k), x);
 }
 
 // DelayingAllpassFilterS as the k-th step of a run: d = w[n-D]; w = x - g d; y = g w + d.
