@@ -49,7 +49,8 @@ public:
     inline void processMono (double& sample) noexcept
     {
         View<double> v (*this);
-        sample = v.process (sample);
+        v.startRun (1);
+        sample = v.process (0, sample);
     }
 
     // One sample pair in place: each channel has its own buffer, feedback and filter
@@ -57,7 +58,8 @@ public:
     inline void processStereo (double& left, double& right) noexcept
     {
         View<simd::Pair> v (*this);
-        const simd::Pair y = v.process (simd::pair (left, right));
+        v.startRun (1);
+        const simd::Pair y = v.process (0, simd::pair (left, right));
         left = y[0];
         right = y[1];
     }
@@ -91,18 +93,15 @@ private:
         double fraction;
     };
 
-    struct TapPair
-    {
-        Tap tap1, tap2;
-        double weight1, weight2;
-    };
-
 public:
     // The shifter's sample step, written once for both frame types: one channel's
     // double (the left memories), or both channels as a simd::Pair, every lane the
     // operations of one channel. The view holds the positions, offsets, filter states
     // and last outputs in locals for a run of samples and stores them back when it
     // ends (block-wise flows make one per call; the process calls above one per sample).
+    // The tap offsets and weights do not depend on the signal: startRun works them out
+    // for the next n <= maxRun samples (the sines away from the signal's registers), and
+    // process then takes the run's samples k = 0 ... n - 1, each exactly once.
     template <class Frame>
     class View
     {
@@ -112,7 +111,8 @@ public:
               bufferSize (s.bufferSize), writeIndex (s.writeIndex), windowLength (s.windowLength), baseDelay (s.baseDelay),
               offsetRate (s.offsetRate), offset1 (s.offset1), offset2 (s.offset2),
               gain (simd::broadcast<Frame> ((double) s.feedback * s.feedbackScale)),
-              filters { s.feedbackLowpass1, s.feedbackLowpass2, s.feedbackHighpass1, s.feedbackHighpass2 },
+              lowpass1 (s.feedbackLowpass1), lowpass2 (s.feedbackLowpass2), highpass1 (s.feedbackHighpass1),
+              highpass2 (s.feedbackHighpass2),
               last (pick (s.lastLeft, s.lastRight))
         {}
 
@@ -127,18 +127,37 @@ public:
         View (const View&) = delete;
         View& operator= (const View&) = delete;
 
-        // The filtered last output fed back into the buffer with x; the taps move on
-        // and read the output, which becomes the next feedback source.
-        inline Frame process (Frame x) noexcept
+        static constexpr int maxRun = 64;
+
+        // Each sample's tap offsets and weights, then the offsets moved on, for n samples.
+        inline void startRun (int n) noexcept
         {
-            Frame y = filters[0].lowpass (last);
-            y = filters[1].lowpass (y);
-            y = y - filters[2].lowpass (y);
-            y = y - filters[3].lowpass (y);
+            for (int k = 0; k < n; ++k)
+            {
+                runOffset1[k] = offset1;
+                runOffset2[k] = offset2;
+                runWeight1[k] = weightAt (offset1);
+                runWeight2[k] = weightAt (offset2);
+                moveOffset (offset1);
+                moveOffset (offset2);
+            }
+        }
+
+        // Sample k of the run: the filtered last output fed back into the buffer with x;
+        // the taps move on and read the output, which becomes the next feedback source.
+        inline Frame process (int k, Frame x) noexcept
+        {
+            Frame y = lowpass1.lowpass (last);
+            y = lowpass2.lowpass (y);
+            y = y - highpass1.lowpass (y);
+            y = y - highpass2.lowpass (y);
             write (writeIndex, gain * y + x);
 
-            const TapPair taps = nextTaps();
-            last = simd::broadcast<Frame> (taps.weight2) * read (taps.tap2) + simd::broadcast<Frame> (taps.weight1) * read (taps.tap1);
+            // The write position advances; both taps sit behind it at the sample's offsets.
+            writeIndex = (writeIndex + 1) & mask;
+            const double base = (double) writeIndex - baseDelay;
+            const Tap tap1 = tapAt (base, runOffset1[k]), tap2 = tapAt (base, runOffset2[k]);
+            last = simd::broadcast<Frame> (runWeight2[k]) * read (tap2) + simd::broadcast<Frame> (runWeight1[k]) * read (tap1);
             return last;
         }
 
@@ -203,18 +222,6 @@ public:
             return simd::broadcast<Frame> (1.0 - t.fraction) * at (t.index) + simd::broadcast<Frame> (t.fraction) * at (t.next);
         }
 
-        // Advances the write position, places both taps behind it with the current
-        // offsets, then moves the offsets on for the next sample.
-        inline TapPair nextTaps() noexcept
-        {
-            writeIndex = (writeIndex + 1) & mask;
-            const double base = (double) writeIndex - baseDelay;
-            const TapPair taps { tapAt (base, offset1), tapAt (base, offset2), weightAt (offset1), weightAt (offset2) };
-            moveOffset (offset1);
-            moveOffset (offset2);
-            return taps;
-        }
-
         // The read distance behind the advanced write position must lie within 1 (the
         // sample just written) and bufferSize (the oldest); beyond either end the read
         // would wrap onto the other. Base delay plus window longer than the buffer
@@ -250,8 +257,9 @@ public:
         const double windowLength, baseDelay, offsetRate;
         double offset1, offset2;
         const Frame gain;
-        Pole filters[4];
+        Pole lowpass1, lowpass2, highpass1, highpass2; // the high-passes: input minus their low-pass
         Frame last;
+        double runOffset1[maxRun], runOffset2[maxRun], runWeight1[maxRun], runWeight2[maxRun];
     };
 
 private:

@@ -98,7 +98,9 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
                               stage4.framesToEnd() });
         for (int t = 0; t < tapCount; ++t)
             run = std::min (run, taps[t].framesToEnd());
+        run = std::min (run, shift.maxRun);
         sweeps.startRun();
+        shift.startRun (run);
         for (int k = 0; k < run; ++k, ++i)
         {
             tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
@@ -112,7 +114,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
                 x = pairOf (dry[0], dry[1]);
             else
                 x = L == Layout::mono ? dry[0] : (dry[0] + dry[1]) * 0.5;
-            Frame s = x + shift.process (x);
+            Frame s = x + shift.process (k, x);
             s = allpassAt (diffuser1, k, s, diffuserG1);
             s = allpassAt (diffuser2, k, s, diffuserG2);
             s = allpassAt (diffuser3, k, s, diffuserG3);
