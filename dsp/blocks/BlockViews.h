@@ -344,8 +344,9 @@ public:
 
     ModQuad (const ModLine& a, const ModLine& b, const ModLine& c, const ModLine& d) noexcept
         : lines { &a, &b, &c, &d }, length { a.length, b.length, c.length, d.length },
-          lengthAsFloat { a.lengthAsFloat, b.lengthAsFloat, c.lengthAsFloat, d.lengthAsFloat },
-          depth { a.depthAsFloat, b.depthAsFloat, c.depthAsFloat, d.depthAsFloat }
+          lengthAsFloat { a.lengthAsFloat, b.lengthAsFloat, c.lengthAsFloat, d.lengthAsFloat }, depth {
+              a.depthAsFloat, b.depthAsFloat, c.depthAsFloat, d.depthAsFloat
+          }
     {
         startRun();
     }
@@ -374,7 +375,7 @@ public:
         const Int4 i = simd::truncate (p);
         const Int4 i1 = i + simd::splat4 (1);
         const Int4 next = (length > i1) & i1;
-        const Double4 fraction = __builtin_convertvector (p - simd::toFloat (i), Double4);
+        const Double4 fraction = __builtin_convertvector(p - simd::toFloat (i), Double4);
         std::memcpy (out.index, &i, sizeof out.index);
         std::memcpy (out.next, &next, sizeof out.next);
         std::memcpy (out.fraction, &fraction, sizeof out.fraction);

@@ -110,9 +110,8 @@ public:
             : home (s), left (s.bufferLeft.get()), right (s.bufferRight.get()), mask (s.bufferSize - 1),
               bufferSize (s.bufferSize), writeIndex (s.writeIndex), windowLength (s.windowLength), baseDelay (s.baseDelay),
               offsetRate (s.offsetRate), offset1 (s.offset1), offset2 (s.offset2),
-              gain (simd::broadcast<Frame> ((double) s.feedback * s.feedbackScale)),
-              lowpass1 (s.feedbackLowpass1), lowpass2 (s.feedbackLowpass2), highpass1 (s.feedbackHighpass1),
-              highpass2 (s.feedbackHighpass2),
+              gain (simd::broadcast<Frame> ((double) s.feedback * s.feedbackScale)), lowpass1 (s.feedbackLowpass1),
+              lowpass2 (s.feedbackLowpass2), highpass1 (s.feedbackHighpass1), highpass2 (s.feedbackHighpass2),
               last (pick (s.lastLeft, s.lastRight))
         {}
 

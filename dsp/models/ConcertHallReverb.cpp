@@ -214,7 +214,8 @@ void ConcertHallReverb::plainStereoOnPath (float* left, float* right, int numSam
 
         double wetL = wetLeftTaps();
         // tapF = 0 reads delayA1 at its write position: its oldest sample, next to be output.
-        double wetR = tapSum<double> (delayA2.readTap (tapE), delayA1.readTap (tapF), delayB2.readTap (tapG), delayB3.readTap (tapH));
+        double wetR =
+            tapSum<double> (delayA2.readTap (tapE), delayA1.readTap (tapF), delayB2.readTap (tapG), delayB3.readTap (tapH));
 
         drySmoother.processStereo (dryL, dryR);
         wetSmoother.processStereo (wetL, wetR);
@@ -277,4 +278,3 @@ void ConcertHallReverb::plainMonoFlow (float* samples, int numSamples)
         samples[i] = (float) (wet + dry);
     }
 }
-

@@ -39,8 +39,7 @@ struct ConcertHallReverb::HalfView
     forcedinline Frame step (int k, Frame y, Frame h, const Mod& sweep4, const Mod& sweep7, Frame d) noexcept
     {
         const Frame damped = damping.lowpass (y);
-        Frame x = splatFrame<Frame> (directWeight) * y
-                  + splatFrame<Frame> (dampedWeight) * damped + h;
+        Frame x = splatFrame<Frame> (directWeight) * y + splatFrame<Frame> (dampedWeight) * damped + h;
         x = tone.lowpass (x);
         x = allpassStep<S> (position1, k, x, g1);
         x = allpassStep<S> (position2, k, x, g2);
@@ -122,7 +121,8 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 inA = dry[0];
                 inB = L == Layout::stereoOn ? dry[1] : dry[0];
             }
-            const Frame outA = a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep[0], sweep[1], d);
+            const Frame outA =
+                a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep[0], sweep[1], d);
             feedback.value = b.template step<Stepping::run> (k, outA, highpassB.highpass (inB), sweep[2], sweep[3], d);
 
             if constexpr (L == Layout::mono)

@@ -53,7 +53,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
         return;
 
     constexpr bool stereo = L == Layout::stereo, split = L == Layout::monoToStereo;
-    using Frame = std::conditional_t<stereo, Pair, double>;           // the tank's
+    using Frame = std::conditional_t<stereo, Pair, double>;            // the tank's
     using Input = std::conditional_t<L == Layout::mono, double, Pair>; // the diffusers'
     const Frame g = splatFrame<Frame> ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
@@ -81,14 +81,14 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
     // The left tap set (0 ... 7: four early taps, then one per tank delay line) and,
     // in mono to stereo, the right one (8 ... 15).
     constexpr int tapCount = split ? 16 : 8;
-    TapCursor taps[16] = { { pre, earlyTapsLeft[0] },           { pre, earlyTapsLeft[1] },
-                           { pre, earlyTapsLeft[2] },           { pre, earlyTapsLeft[3] },
-                           { stage1.delay, tankTapsLeft[0] },   { stage2.delay, tankTapsLeft[1] },
-                           { stage3.delay, tankTapsLeft[2] },   { stage4.delay, tankTapsLeft[3] },
-                           { pre, earlyTapsRight[0] },          { pre, earlyTapsRight[1] },
-                           { pre, earlyTapsRight[2] },          { pre, earlyTapsRight[3] },
-                           { stage1.delay, tankTapsRight[0] },  { stage2.delay, tankTapsRight[1] },
-                           { stage3.delay, tankTapsRight[2] },  { stage4.delay, tankTapsRight[3] } };
+    TapCursor taps[16] = { { pre, earlyTapsLeft[0] },          { pre, earlyTapsLeft[1] },
+                           { pre, earlyTapsLeft[2] },          { pre, earlyTapsLeft[3] },
+                           { stage1.delay, tankTapsLeft[0] },  { stage2.delay, tankTapsLeft[1] },
+                           { stage3.delay, tankTapsLeft[2] },  { stage4.delay, tankTapsLeft[3] },
+                           { pre, earlyTapsRight[0] },         { pre, earlyTapsRight[1] },
+                           { pre, earlyTapsRight[2] },         { pre, earlyTapsRight[3] },
+                           { stage1.delay, tankTapsRight[0] }, { stage2.delay, tankTapsRight[1] },
+                           { stage3.delay, tankTapsRight[2] }, { stage4.delay, tankTapsRight[3] } };
 
     // One diffuser: both channels of the left block, or the left chain's lane 0 and
     // the right chain's lane 1.
