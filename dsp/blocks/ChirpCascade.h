@@ -44,6 +44,8 @@ public:
     // decimated or block-wise owners. left and right must not overlap.
     void processStereoBlock (double* left, double* right, int numSamples) noexcept;
     void processMonoBlock (double* samples, int numSamples) noexcept;
+    // The same for stereo frames: left at frames[2 i], right at frames[2 i + 1].
+    void processFramesBlock (double* frames, int numSamples) noexcept;
 
     // One channel of a cascade as a chain of processChainsBlock.
     struct Chain
@@ -127,9 +129,6 @@ private:
         simd::Pair load (int i, int p) const noexcept { return simd::loadPair (x + (i * Pairs + p) * 2); }
         void store (int i, int p, simd::Pair v) noexcept { simd::storePair (x + (i * Pairs + p) * 2, v); }
     };
-
-    template <int NumChannels>
-    void runBlock (double* const (&buffers)[NumChannels], int numSamples) noexcept;
 };
 
 // The low-band cascade of the spring (up to 110 sections).
