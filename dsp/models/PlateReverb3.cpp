@@ -70,20 +70,6 @@ inline bool takesSample (int& counter, int mask) noexcept
     return taken;
 }
 
-// One tank stage on one channel: modulated allpass, allpasses A and B, the tone blend
-// v + (pre - v) t with v the 1000 Hz low-pass of pre, then the delay line.
-inline void stageMono (ModDelayingAllpassFilterS& modAllpass, DelayingAllpassFilterS& allpassA, DelayingAllpassFilterS& allpassB,
-                       OnePoleV2& lowpass, DelayLineS& delay, double& v, float m, double t) noexcept
-{
-    modAllpass.processMono (v, m);
-    allpassA.processMono (v);
-    allpassB.processMono (v);
-    const double pre = v;
-    lowpass.lowpassMono (v);
-    v = v + (pre - v) * t;
-    delay.processMono (v);
-}
-
 // wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
 inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
 {
@@ -117,6 +103,20 @@ struct PlateTone
 };
 
 using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
+using StageMono = TankStage<double, 2, PlateTone<double>>;
+
+// The left sample d positions behind the write position once k steps of a run are
+// done (Line::pairBehindAfter, one channel).
+inline double leftBehindAfter (const Line& l, int k, int d) noexcept
+{
+    const std::ptrdiff_t span = 2 * (std::ptrdiff_t) l.length;
+    std::ptrdiff_t offset = (l.cursor - l.begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
+    if (offset < 0)
+        offset += span;
+    else if (offset >= span)
+        offset -= span;
+    return l.begin[offset];
+}
 } // namespace
 
 PlateReverb3::PlateReverb3()
@@ -191,35 +191,6 @@ void PlateReverb3::prepareWorkingValues()
     dispersion.setNumStages (dispersionSections);
     dispersion.setCoefficient (dispersionCoefficient);
     highBandDelay.matchGroupDelay (dispersionSections, (float) decimationFactor, dispersionCoefficient, alignmentHz);
-}
-
-inline double PlateReverb3::preamble (float m[4]) noexcept
-{
-    toneCurrent = (toneCurrent - toneAmount) * toneSmoothing + toneAmount;
-    m[0] = modOsc1.nextSmoothedValue();
-    m[1] = modOsc2.nextSmoothedValue();
-    m[2] = modOsc3.nextSmoothedValue();
-    m[3] = modOsc4.nextSmoothedValue();
-    return (double) toneCurrent;
-}
-
-inline void PlateReverb3::monoTank (double g, double d, const float m[4], double t) noexcept
-{
-    double v = g * feedbackLeft + d;
-    stageMono (tankModAllpass1, tankAllpassA1, tankAllpassB1, tankLowpass1, tankDelay1, v, m[0], t);
-    v = g * v + d;
-    stageMono (tankModAllpass2, tankAllpassA2, tankAllpassB2, tankLowpass2, tankDelay2, v, m[1], t);
-    v = g * v + d;
-    stageMono (tankModAllpass3, tankAllpassA3, tankAllpassB3, tankLowpass3, tankDelay3, v, m[2], t);
-    v = g * v + d;
-    stageMono (tankModAllpass4, tankAllpassA4, tankAllpassB4, tankLowpass4, tankDelay4, v, m[3], t);
-    feedbackLeft = v;
-}
-
-inline double PlateReverb3::wetMono (const int taps[4], const double weights[4]) const noexcept
-{
-    return tapSum (weights, tankDelay1.readTap (taps[0]), tankDelay2.readTap (taps[1]), tankDelay3.readTap (taps[2]),
-                   tankDelay4.readTap (taps[3]));
 }
 
 void PlateReverb3::stereoFlow (float* left, float* right, int numSamples)
@@ -410,43 +381,73 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
 void PlateReverb3::processMonoToStereoPass (float* left, float* right, int numSamples)
 {
     inputPassMono (left, right, numSamples);
-
-    const double g = (double) reverbAmount;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        float m[4];
-        const double t = preamble (m);
-
-        double dryL = left[i], dryR = right[i];
-        monoTank (g, diffusedLeft[i], m, t);
-
-        double wetL = wetMono (tapsLeft, tapWeightsLeft);
-        double wetR = wetMono (tapsRight, tapWeightsRight);
-
-        drySmoother.processStereo (dryL, dryR);
-        wetSmoother.processStereo (wetL, wetR);
-        left[i] = (float) (wetL + dryL);
-        right[i] = (float) (wetR + dryR);
-    }
+    monoTankPass (left, right, numSamples);
 }
 
 // Mono: the StereoOn flow on the one input, left taps only.
 void PlateReverb3::processMonoPass (float* samples, int numSamples)
 {
     inputPassMono (samples, nullptr, numSamples);
+    monoTankPass (samples, nullptr, numSamples);
+}
 
+// The tank on the left memories, fed diffusedLeft, in runs as the stereo pass; with
+// right null the left taps give the one output.
+void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
+{
     const double g = (double) reverbAmount;
-    for (int i = 0; i < numSamples; ++i)
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+    StageMono stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
+    StageMono stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
+    StageMono stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
+    StageMono stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
+    double feedback = feedbackLeft;
+
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    for (int i = 0; i < numSamples;)
     {
-        float m[4];
-        const double t = preamble (m);
+        const int run =
+            std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone = (tone - toneTarget) * smoothing + toneTarget;
+            float m[4];
+            mods.next (m);
+            const double t = (double) tone;
 
-        double dry = samples[i];
-        monoTank (g, diffusedLeft[i], m, t);
+            const double d = diffusedLeft[i];
+            double v = stage1.processAt (k, g * feedback + d, m[0], t);
+            v = stage2.processAt (k, g * v + d, m[1], t);
+            v = stage3.processAt (k, g * v + d, m[2], t);
+            feedback = stage4.processAt (k, g * v + d, m[3], t);
 
-        double wet = wetMono (tapsLeft, tapWeightsLeft);
-        drySmoother.processMono (dry);
-        wetSmoother.processMono (wet);
-        samples[i] = (float) (wet + dry);
+            const int done = k + 1;
+            const auto wet = [&] (const int (&taps)[4], const double (&weights)[4]) noexcept
+            {
+                return tapSum (weights, leftBehindAfter (stage1.delay, done, taps[0]), leftBehindAfter (stage2.delay, done, taps[1]),
+                               leftBehindAfter (stage3.delay, done, taps[2]), leftBehindAfter (stage4.delay, done, taps[3]));
+            };
+            if (right != nullptr)
+            {
+                double dryL = left[i], dryR = right[i];
+                double wetL = wet (tapsLeft, tapWeightsLeft), wetR = wet (tapsRight, tapWeightsRight);
+                drySmoother.processStereo (dryL, dryR);
+                wetSmoother.processStereo (wetL, wetR);
+                left[i] = (float) (wetL + dryL);
+                right[i] = (float) (wetR + dryR);
+            }
+            else
+            {
+                double dry = left[i], wetM = wet (tapsLeft, tapWeightsLeft);
+                drySmoother.processMono (dry);
+                wetSmoother.processMono (wetM);
+                left[i] = (float) (wetM + dry);
+            }
+        }
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
     }
+
+    toneCurrent = tone;
+    feedbackLeft = feedback;
 }

@@ -83,14 +83,10 @@ private:
         decimationCounter = 0;
     }
 
-    // Tone glide and the four modulation values of one sample; returns t.
-    inline double preamble (float m[4]) noexcept;
     // The input stage of a pass into diffusedLeft / diffusedRight (see the .cpp).
     void inputPassStereo (const float* left, const float* right, int numSamples) noexcept;
     void inputPassMono (const float* left, const float* right, int numSamples) noexcept;
-    // The tank loop on the left memories, every stage adding d.
-    inline void monoTank (double g, double d, const float m[4], double t) noexcept;
-    inline double wetMono (const int taps[4], const double weights[4]) const noexcept;
+    void monoTankPass (float* left, float* right, int numSamples);
 
     OnePoleV2 inputHighpass;
     DelayingAllpassFilterS diffuser1, diffuser2, diffuser3, diffuser4;
