@@ -23,12 +23,14 @@ using simd::splat;
 class CrossoverLanes
 {
 public:
-    explicit CrossoverLanes (Crossover10k& f) noexcept
-        : filter (f), b0 (splat (f.b0)), b1 (splat (f.b1)), b2 (splat (f.b2)), a1 (splat (f.a1)), a2 (splat (f.a2)),
-          a3 (splat (f.a3)), a4 (splat (f.a4))
+    explicit CrossoverLanes (Crossover10k& f) noexcept : CrossoverLanes (f, f.historyLeft, f, f.historyRight) {}
+
+    // Lane 0 runs filter f on history l, lane 1 filter g on history r (two filters'
+    // channels side by side: one input split into two bands, say).
+    CrossoverLanes (const Crossover10k& f, CrossoverHistory& l, const Crossover10k& g, CrossoverHistory& r) noexcept
+        : left (l), right (r), b0 (pair (f.b0, g.b0)), b1 (pair (f.b1, g.b1)), b2 (pair (f.b2, g.b2)), a1 (pair (f.a1, g.a1)),
+          a2 (pair (f.a2, g.a2)), a3 (pair (f.a3, g.a3)), a4 (pair (f.a4, g.a4))
     {
-        const auto& l = f.historyLeft;
-        const auto& r = f.historyRight;
         x = pair (l.x, r.x), offset = pair (l.offsetOutput, r.offsetOutput);
         x1 = pair (l.x1, r.x1), x2 = pair (l.x2, r.x2), x3 = pair (l.x3, r.x3), x4 = pair (l.x4, r.x4);
         y1 = pair (l.y1, r.y1), y2 = pair (l.y2, r.y2), y3 = pair (l.y3, r.y3), y4 = pair (l.y4, r.y4);
@@ -47,8 +49,8 @@ public:
 
     void store() const noexcept
     {
-        auto& l = filter.historyLeft;
-        auto& r = filter.historyRight;
+        auto& l = left;
+        auto& r = right;
         l.x = x[0], r.x = x[1], l.offsetOutput = offset[0], r.offsetOutput = offset[1];
         l.x1 = x1[0], l.x2 = x2[0], l.x3 = x3[0], l.x4 = x4[0];
         r.x1 = x1[1], r.x2 = x2[1], r.x3 = x3[1], r.x4 = x4[1];
@@ -57,7 +59,7 @@ public:
     }
 
 private:
-    Crossover10k& filter;
+    CrossoverHistory &left, &right;
     const Pair b0, b1, b2, a1, a2, a3, a4;
     Pair x, offset, x1, x2, x3, x4, y1, y2, y3, y4;
 };

@@ -52,14 +52,6 @@ constexpr double wetScale = (double) 0.312f;
 
 inline int scaledTap (float scale, int base) noexcept { return base == 0 ? 0 : scaledPrime (scale, base); }
 
-// lp = a0 x - b1 state; state = lp; the high-pass is x - lp.
-inline double highpassInline (OnePoleV2& f, double x, double& state) noexcept
-{
-    const double lp = f.a0 * x - f.b1 * state;
-    state = lp;
-    return x - lp;
-}
-
 // The decimation step: the counter is masked, the cascade takes the sample when the
 // result is 0, and the counter advances.
 inline bool takesSample (int& counter, int mask) noexcept
@@ -239,12 +231,12 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     {
         if (takesSample (counter, decimationMask))
         {
-            dispersionLeft[gathered] = lowLeft[i];
-            dispersionRight[gathered] = lowRight[i];
+            dispersionFrames[2 * gathered] = lowLeft[i];
+            dispersionFrames[2 * gathered + 1] = lowRight[i];
             ++gathered;
         }
     }
-    dispersion.processStereoBlock (dispersionLeft, dispersionRight, gathered);
+    dispersion.processFramesBlock (dispersionFrames, gathered);
 
     const double factor = (double) decimationFactor;
     int taken = 0;
@@ -253,8 +245,8 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
         double loL = 0.0, loR = 0.0;
         if (takesSample (decimationCounter, decimationMask))
         {
-            loL = dispersionLeft[taken] * factor;
-            loR = dispersionRight[taken] * factor;
+            loL = dispersionFrames[2 * taken] * factor;
+            loR = dispersionFrames[2 * taken + 1] * factor;
             ++taken;
         }
         lowLeft[i] = loL;
@@ -286,37 +278,51 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
 // left alone when right is null.
 void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
 {
-    const auto input = [left, right] (int i)
-    { return right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i]; };
+    // The band splits on the left memories, two filters side by side: the first pair
+    // on the input (low band in diffusedLeft, high band in highLeft), the second on
+    // the decimated low band and the high band.
+    double* const low = diffusedLeft;
+    for (int i = 0; i < numSamples; ++i)
+        low[i] = right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i];
+    {
+        filter_lanes::CrossoverLanes split (bandSplitLow1, bandSplitLow1.historyLeft, bandSplitHigh1, bandSplitHigh1.historyLeft);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair y = split.step (pairOf (low[i], low[i]));
+            low[i] = y[0];
+            highLeft[i] = y[1];
+        }
+        split.store();
+    }
 
     int counter = decimationCounter;
     int gathered = 0;
     for (int i = 0; i < numSamples; ++i)
-    {
-        double lo = input (i);
-        bandSplitLow1.processMono (lo);
         if (takesSample (counter, decimationMask))
-            dispersionLeft[gathered++] = lo;
-    }
-    dispersion.processMonoBlock (dispersionLeft, gathered);
+            dispersionFrames[gathered++] = low[i];
+    dispersion.processMonoBlock (dispersionFrames, gathered);
 
     const double factor = (double) decimationFactor;
     int taken = 0;
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const double g1 = (double) diffuser1.coefficient, g2 = (double) diffuser2.coefficient;
+    const double g3 = (double) diffuser3.coefficient, g4 = (double) diffuser4.coefficient;
+    PoleMono highpass (inputHighpass);
+    filter_lanes::CrossoverLanes split (bandSplitLow2, bandSplitLow2.historyLeft, bandSplitHigh2, bandSplitHigh2.historyLeft);
     for (int i = 0; i < numSamples; ++i)
     {
-        double lo = takesSample (decimationCounter, decimationMask) ? dispersionLeft[taken++] * factor : 0.0;
-        bandSplitLow2.processMono (lo);
-        double hi = input (i);
-        bandSplitHigh1.processMono (hi);
-        bandSplitHigh2.processMono (hi);
+        const double lo = takesSample (decimationCounter, decimationMask) ? dispersionFrames[taken++] * factor : 0.0;
+        const Pair bands = split.step (pairOf (lo, highLeft[i]));
+        double hi = bands[1];
         highBandDelay.processMono (hi);
-        double y = highpassInline (inputHighpass, hi + lo, inputHighpass.stateLeft);
-        diffuser1.processMono (y);
-        diffuser2.processMono (y);
-        diffuser3.processMono (y);
-        diffuser4.processMono (y);
+        double y = highpass.highpass (hi + bands[0]);
+        y = allpassMono (d1, y, g1);
+        y = allpassMono (d2, y, g2);
+        y = allpassMono (d3, y, g3);
+        y = allpassMono (d4, y, g4);
         diffusedLeft[i] = y;
     }
+    split.store();
 }
 
 // StereoOn off: each channel through its own memories; both outputs use the left taps.

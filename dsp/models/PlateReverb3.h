@@ -113,8 +113,7 @@ private:
 
     // Per-pass buffers: the cascade's inputs (replaced by its outputs) and the
     // diffused input of each sample.
-    double dispersionLeft[passLength] {};
-    double dispersionRight[passLength] {};
+    double dispersionFrames[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1
     double diffusedLeft[passLength] {};
     double diffusedRight[passLength] {};
     double highLeft[passLength] {}, highRight[passLength] {}; // the high band of a stereo pass
