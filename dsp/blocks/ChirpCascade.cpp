@@ -13,7 +13,7 @@ namespace
 constexpr int chunkLength = 256;
 // Vectors per wavefront group: two values per vector (state and input) in registers,
 // with room for the coefficient, the input sample and a temporary in the 16 registers.
-constexpr int groupVectors = 6;
+constexpr int groupVectors = 5;
 
 using NodeSlots = double[2];
 

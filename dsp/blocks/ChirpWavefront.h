@@ -258,19 +258,27 @@ template <int Offset, class Vec>
         return __builtin_shuffle (a, b, simd::Mask4 { Offset, Offset + 1, Offset + 2, Offset + 3 });
 }
 
-// A frame repeated across a vector (lane l holds chain l % C).
+template <class Vec>
+[[gnu::always_inline]] inline Vec splat (double x) noexcept
+{
+    Vec v {};
+    for (int l = 0; l < widthOf<Vec>; ++l)
+        setLane (v, l, x);
+    return v;
+}
+
+// The input vector of the group's lowest sections: the frame in the bottom C lanes
+// (section 0), then the bottom lanes of s (the state of sections 0 ... S - 2).
 template <class Vec, int C>
-[[gnu::always_inline]] inline Vec spread (Frame<C> f) noexcept
+[[gnu::always_inline]] inline Vec entry (Frame<C> f, Vec s) noexcept
 {
     constexpr int L = widthOf<Vec>;
     if constexpr (L == C)
         return f;
-    else if constexpr (C == 1 && L == 2)
-        return Vec { f, f };
     else if constexpr (C == 1)
-        return Vec { f, f, f, f };
+        return window<L - 1> (splat<Vec> (f), s);
     else
-        return Vec { f[0], f[1], f[0], f[1] };
+        return window<2> (__builtin_shufflevector (f, f, 0, 1, 0, 1), s);
 }
 
 // The top C lanes (the group's last section) as a frame.
@@ -283,16 +291,7 @@ template <class Vec, int C>
     else if constexpr (C == 1)
         return v[L - 1];
     else
-        return Frame<C> { v[2], v[3] };
-}
-
-template <class Vec>
-[[gnu::always_inline]] inline Vec splat (double x) noexcept
-{
-    Vec v {};
-    for (int l = 0; l < widthOf<Vec>; ++l)
-        setLane (v, l, x);
-    return v;
+        return __builtin_shufflevector (v, v, 2, 3);
 }
 
 // One group of V vectors (W = V S sections from firstNode) over samples 0 ... n - 1;
@@ -322,11 +321,11 @@ template <class Vec, int C, int V, class Io>
     // Steps with idle sections: section j takes part when 0 <= t - j < n.
     const auto edge = [&] (int step) __attribute__ ((always_inline))
     {
-        const Vec x = step < n ? spread<Vec, C> (io.load (step)) : Vec {};
+        const Frame<C> x = step < n ? io.load (step) : Frame<C> {};
         const Vec newest = splat<Vec> ((double) step), oldest = splat<Vec> ((double) (step - n + 1));
         for (int v = V - 1; v >= 0; --v)
         {
-            const Vec in = window<L - C> (v == 0 ? x : state[v - 1], state[v]);
+            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
             const Vec s = (in - state[v]) * a + input[v];
             const auto busy = (index[v] <= newest) & (index[v] >= oldest);
             state[v] = busy ? s : state[v];
@@ -338,10 +337,10 @@ template <class Vec, int C, int V, class Io>
     // A step with every section busy, its inputs taken from `from`, the new ones left in `to`.
     const auto full = [&] (int step, Vec (&from)[V], Vec (&to)[V]) __attribute__ ((always_inline))
     {
-        const Vec x = spread<Vec, C> (io.load (step));
+        const Frame<C> x = io.load (step);
         for (int v = V - 1; v >= 0; --v)
         {
-            const Vec in = window<L - C> (v == 0 ? x : state[v - 1], state[v]);
+            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
             state[v] = (in - state[v]) * a + from[v];
             to[v] = in;
         }
