@@ -97,18 +97,28 @@ struct PlateTone
 using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
 using StageMono = TankStage<double, 2, PlateTone<double>>;
 
-// The left sample d positions behind the write position once k steps of a run are
-// done (Line::pairBehindAfter, one channel).
-inline double leftBehindAfter (const Line& l, int k, int d) noexcept
+// A delay line's tap as read after every step of a run: once k + 1 steps are done,
+// the frame d positions behind the write position (Line::pairBehindAfter (k + 1, d))
+// is first + 2 k, for k below framesToEnd (the tap's own wrap ends the run).
+struct RunTap
 {
-    const std::ptrdiff_t span = 2 * (std::ptrdiff_t) l.length;
-    std::ptrdiff_t offset = (l.cursor - l.begin) + 2 * (std::ptrdiff_t) k - 2 * (std::ptrdiff_t) d;
-    if (offset < 0)
-        offset += span;
-    else if (offset >= span)
-        offset -= span;
-    return l.begin[offset];
-}
+    const double* first;
+    int framesToEnd;
+
+    RunTap (const Line& l, int d) noexcept
+    {
+        const std::ptrdiff_t span = 2 * (std::ptrdiff_t) l.length;
+        std::ptrdiff_t offset = (l.cursor - l.begin) + 2 - 2 * (std::ptrdiff_t) d;
+        if (offset < 0)
+            offset += span;
+        else if (offset >= span)
+            offset -= span;
+        first = l.begin + offset;
+        framesToEnd = (int) ((l.end - first) / 2);
+    }
+    inline Pair pairAt (int k) const noexcept { return simd::loadPair (first + 2 * k); }
+    inline double leftAt (int k) const noexcept { return first[2 * k]; }
+};
 } // namespace
 
 PlateReverb3::PlateReverb3()
@@ -348,8 +358,10 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples;)
     {
-        const int run =
-            std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        const RunTap taps[4] = { { stage1.delay, tap0 }, { stage2.delay, tap1 }, { stage3.delay, tap2 }, { stage4.delay, tap3 } };
+        const int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
+                                    stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
+                                    taps[3].framesToEnd });
         for (int k = 0; k < run; ++k, ++i)
         {
             tone = (tone - toneTarget) * smoothing + toneTarget;
@@ -365,10 +377,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
             v = stage3.processAt (k, g * v + d, m[2], t);
             feedback = stage4.processAt (k, g * v + d, m[3], t);
 
-            const int done = k + 1;
-            const Pair wet =
-                tapSum (tapWeightsLeft, stage1.delay.pairBehindAfter (done, tap0), stage2.delay.pairBehindAfter (done, tap1),
-                        stage3.delay.pairBehindAfter (done, tap2), stage4.delay.pairBehindAfter (done, tap3));
+            const Pair wet = tapSum (tapWeightsLeft, taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
             double wetL = lane0 (wet), wetR = lane1 (wet);
             drySmoother.processStereo (dryL, dryR);
             wetSmoother.processStereo (wetL, wetR);
@@ -413,8 +422,15 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     for (int i = 0; i < numSamples;)
     {
-        const int run =
-            std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        // The right taps are read only when there is a right output.
+        const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
+        const RunTap tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
+                                 { stage4.delay, tapsLeft[3] } };
+        const RunTap tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
+                                 { stage4.delay, rightTaps[3] } };
+        int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        for (int j = 0; j < 4; ++j)
+            run = std::min ({ run, tapL[j].framesToEnd, tapR[j].framesToEnd });
         for (int k = 0; k < run; ++k, ++i)
         {
             tone = (tone - toneTarget) * smoothing + toneTarget;
@@ -428,16 +444,12 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
             v = stage3.processAt (k, g * v + d, m[2], t);
             feedback = stage4.processAt (k, g * v + d, m[3], t);
 
-            const int done = k + 1;
-            const auto wet = [&] (const int (&taps)[4], const double (&weights)[4]) noexcept
-            {
-                return tapSum (weights, leftBehindAfter (stage1.delay, done, taps[0]), leftBehindAfter (stage2.delay, done, taps[1]),
-                               leftBehindAfter (stage3.delay, done, taps[2]), leftBehindAfter (stage4.delay, done, taps[3]));
-            };
+            const auto wet = [k] (const RunTap (&taps)[4], const double (&weights)[4]) noexcept
+            { return tapSum (weights, taps[0].leftAt (k), taps[1].leftAt (k), taps[2].leftAt (k), taps[3].leftAt (k)); };
             if (right != nullptr)
             {
                 double dryL = left[i], dryR = right[i];
-                double wetL = wet (tapsLeft, tapWeightsLeft), wetR = wet (tapsRight, tapWeightsRight);
+                double wetL = wet (tapL, tapWeightsLeft), wetR = wet (tapR, tapWeightsRight);
                 drySmoother.processStereo (dryL, dryR);
                 wetSmoother.processStereo (wetL, wetR);
                 left[i] = (float) (wetL + dryL);
@@ -445,7 +457,7 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
             }
             else
             {
-                double dry = left[i], wetM = wet (tapsLeft, tapWeightsLeft);
+                double dry = left[i], wetM = wet (tapL, tapWeightsLeft);
                 drySmoother.processMono (dry);
                 wetSmoother.processMono (wetM);
                 left[i] = (float) (wetM + dry);
