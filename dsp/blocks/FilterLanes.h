@@ -19,50 +19,75 @@ using simd::pair;
 using simd::Pair;
 using simd::splat;
 
-// The 10 kHz band split.
-class CrossoverLanes
+// The 10 kHz band split on the lanes of Vec (a simd::Pair or simd::Quad): lane j runs
+// filter f[j] on history h[j].
+template <class Vec>
+class CrossoverBank
 {
 public:
-    explicit CrossoverLanes (Crossover10k& f) noexcept : CrossoverLanes (f, f.historyLeft, f, f.historyRight) {}
+    static constexpr int lanes = (int) (sizeof (Vec) / sizeof (double));
 
-    // Lane 0 runs filter f on history l, lane 1 filter g on history r (two filters'
-    // channels side by side: one input split into two bands, say).
-    CrossoverLanes (const Crossover10k& f, CrossoverHistory& l, const Crossover10k& g, CrossoverHistory& r) noexcept
-        : left (l), right (r), b0 (pair (f.b0, g.b0)), b1 (pair (f.b1, g.b1)), b2 (pair (f.b2, g.b2)), a1 (pair (f.a1, g.a1)),
-          a2 (pair (f.a2, g.a2)), a3 (pair (f.a3, g.a3)), a4 (pair (f.a4, g.a4))
+    [[gnu::always_inline]] CrossoverBank (const Crossover10k* const (&f)[lanes], CrossoverHistory* const (&h)[lanes]) noexcept
     {
-        x = pair (l.x, r.x), offset = pair (l.offsetOutput, r.offsetOutput);
-        x1 = pair (l.x1, r.x1), x2 = pair (l.x2, r.x2), x3 = pair (l.x3, r.x3), x4 = pair (l.x4, r.x4);
-        y1 = pair (l.y1, r.y1), y2 = pair (l.y2, r.y2), y3 = pair (l.y3, r.y3), y4 = pair (l.y4, r.y4);
+        for (int j = 0; j < lanes; ++j)
+        {
+            history[j] = h[j];
+            tiny[j] = 1e-20;
+            b0[j] = f[j]->b0, b1[j] = f[j]->b1, b2[j] = f[j]->b2;
+            a1[j] = f[j]->a1, a2[j] = f[j]->a2, a3[j] = f[j]->a3, a4[j] = f[j]->a4;
+            x[j] = h[j]->x, offset[j] = h[j]->offsetOutput;
+            x1[j] = h[j]->x1, x2[j] = h[j]->x2, x3[j] = h[j]->x3, x4[j] = h[j]->x4;
+            y1[j] = h[j]->y1, y2[j] = h[j]->y2, y3[j] = h[j]->y3, y4[j] = h[j]->y4;
+        }
     }
 
-    Pair step (Pair in) noexcept
+    [[gnu::always_inline]] Vec step (Vec in) noexcept
     {
         x = in;
-        const Pair sum = b0 * (x + x4) + b1 * (x1 + x3) + b2 * x2 + a1 * y1 + a2 * y2 + a3 * y3 + a4 * y4;
-        offset = sum + splat (1e-20);
-        const Pair y = offset - splat (1e-20);
+        const Vec sum = b0 * (x + x4) + b1 * (x1 + x3) + b2 * x2 + a1 * y1 + a2 * y2 + a3 * y3 + a4 * y4;
+        offset = sum + tiny;
+        const Vec y = offset - tiny;
         x4 = x3, x3 = x2, x2 = x1, x1 = x;
         y4 = y3, y3 = y2, y2 = y1, y1 = y;
         return y;
     }
 
-    void store() const noexcept
+    [[gnu::always_inline]] void store() const noexcept
     {
-        auto& l = left;
-        auto& r = right;
-        l.x = x[0], r.x = x[1], l.offsetOutput = offset[0], r.offsetOutput = offset[1];
-        l.x1 = x1[0], l.x2 = x2[0], l.x3 = x3[0], l.x4 = x4[0];
-        r.x1 = x1[1], r.x2 = x2[1], r.x3 = x3[1], r.x4 = x4[1];
-        l.y1 = y1[0], l.y2 = y2[0], l.y3 = y3[0], l.y4 = y4[0];
-        r.y1 = y1[1], r.y2 = y2[1], r.y3 = y3[1], r.y4 = y4[1];
+        for (int j = 0; j < lanes; ++j)
+        {
+            CrossoverHistory& h = *history[j];
+            h.x = x[j], h.offsetOutput = offset[j];
+            h.x1 = x1[j], h.x2 = x2[j], h.x3 = x3[j], h.x4 = x4[j];
+            h.y1 = y1[j], h.y2 = y2[j], h.y3 = y3[j], h.y4 = y4[j];
+        }
     }
 
 private:
-    CrossoverHistory &left, &right;
-    const Pair b0, b1, b2, a1, a2, a3, a4;
-    Pair x, offset, x1, x2, x3, x4, y1, y2, y3, y4;
+    CrossoverHistory* history[lanes];
+    Vec tiny; // 1e-20: the output goes through (sum + 1e-20) - 1e-20 against denormals
+    Vec b0, b1, b2, a1, a2, a3, a4;
+    Vec x, offset, x1, x2, x3, x4, y1, y2, y3, y4;
 };
+
+// Both channels of one band split, or one channel of each of two.
+class CrossoverLanes : public CrossoverBank<Pair>
+{
+public:
+    explicit CrossoverLanes (Crossover10k& f) noexcept : CrossoverLanes (f, f.historyLeft, f, f.historyRight) {}
+
+    // Lane 0 runs filter f on history l, lane 1 filter g on history r (one input split
+    // into two bands, say).
+    CrossoverLanes (const Crossover10k& f, CrossoverHistory& l, const Crossover10k& g, CrossoverHistory& r) noexcept
+        : CrossoverBank<Pair> ({ &f, &g }, { &l, &r })
+    {}
+};
+
+// Four lanes over frames of four doubles, in place: lane j of frame i, at
+// frames[4 i + j], runs filters[j] on histories[j]. One AVX2 vector where the
+// processor has it (simd::wide), two pairs elsewhere.
+void runCrossoverQuads (const Crossover10k* const (&filters)[4], CrossoverHistory* const (&histories)[4], double* frames,
+                        int n) noexcept;
 
 // The 4.2 kHz sixth-order low-pass.
 class SixthOrderLanes

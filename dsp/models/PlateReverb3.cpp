@@ -222,18 +222,19 @@ void PlateReverb3::monoFlow (float* samples, int numSamples)
 // and diffused into diffusedLeft (and diffusedRight).
 void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
 {
-    // The band splits run block-wise, each on both channels at once; the low band
-    // waits in diffusedLeft / diffusedRight, the high band in highLeft / highRight.
-    double* const lowLeft = diffusedLeft;
-    double* const lowRight = diffusedRight;
+    // Both band splits at once on both channels: the four lanes of bands are the low
+    // and high band of left and right.
+    CrossoverHistory* const firstHistories[4] = { &bandSplitLow1.historyLeft, &bandSplitLow1.historyRight,
+                                                   &bandSplitHigh1.historyLeft, &bandSplitHigh1.historyRight };
+    CrossoverHistory* const secondHistories[4] = { &bandSplitLow2.historyLeft, &bandSplitLow2.historyRight,
+                                                    &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
     for (int i = 0; i < numSamples; ++i)
     {
-        lowLeft[i] = left[i];
-        lowRight[i] = right[i];
-        highLeft[i] = left[i];
-        highRight[i] = right[i];
+        bands[4 * i] = bands[4 * i + 2] = left[i];
+        bands[4 * i + 1] = bands[4 * i + 3] = right[i];
     }
-    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitLow1, lowLeft, lowRight, numSamples);
+    filter_lanes::runCrossoverQuads ({ &bandSplitLow1, &bandSplitLow1, &bandSplitHigh1, &bandSplitHigh1 }, firstHistories, bands,
+                                     numSamples);
 
     int counter = decimationCounter;
     int gathered = 0;
@@ -241,8 +242,8 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     {
         if (takesSample (counter, decimationMask))
         {
-            dispersionFrames[2 * gathered] = lowLeft[i];
-            dispersionFrames[2 * gathered + 1] = lowRight[i];
+            dispersionFrames[2 * gathered] = bands[4 * i];
+            dispersionFrames[2 * gathered + 1] = bands[4 * i + 1];
             ++gathered;
         }
     }
@@ -259,12 +260,11 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
             loR = dispersionFrames[2 * taken + 1] * factor;
             ++taken;
         }
-        lowLeft[i] = loL;
-        lowRight[i] = loR;
+        bands[4 * i] = loL;
+        bands[4 * i + 1] = loR;
     }
-    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitLow2, lowLeft, lowRight, numSamples);
-    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitHigh1, highLeft, highRight, numSamples);
-    filter_lanes::runLanes<filter_lanes::CrossoverLanes> (bandSplitHigh2, highLeft, highRight, numSamples);
+    filter_lanes::runCrossoverQuads ({ &bandSplitLow2, &bandSplitLow2, &bandSplitHigh2, &bandSplitHigh2 }, secondHistories, bands,
+                                     numSamples);
 
     Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
     const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
@@ -272,9 +272,9 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     PoleStereo highpass (inputHighpass);
     for (int i = 0; i < numSamples; ++i)
     {
-        double hiL = highLeft[i], hiR = highRight[i];
+        double hiL = bands[4 * i + 2], hiR = bands[4 * i + 3];
         highBandDelay.processStereo (hiL, hiR);
-        Pair y = highpass.highpass (pairOf (hiL + lowLeft[i], hiR + lowRight[i]));
+        Pair y = highpass.highpass (pairOf (hiL + bands[4 * i], hiR + bands[4 * i + 1]));
         y = allpassStereo (d1, y, g1);
         y = allpassStereo (d2, y, g2);
         y = allpassStereo (d3, y, g3);
@@ -289,7 +289,7 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
 void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
 {
     // The band splits on the left memories, two filters side by side: the first pair
-    // on the input (low band in diffusedLeft, high band in highLeft), the second on
+    // on the input (low band in diffusedLeft, high band in bands), the second on
     // the decimated low band and the high band.
     double* const low = diffusedLeft;
     for (int i = 0; i < numSamples; ++i)
@@ -300,7 +300,7 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
         {
             const Pair y = split.step (pairOf (low[i], low[i]));
             low[i] = y[0];
-            highLeft[i] = y[1];
+            bands[i] = y[1];
         }
         split.store();
     }
@@ -322,10 +322,10 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
     for (int i = 0; i < numSamples; ++i)
     {
         const double lo = takesSample (decimationCounter, decimationMask) ? dispersionFrames[taken++] * factor : 0.0;
-        const Pair bands = split.step (pairOf (lo, highLeft[i]));
-        double hi = bands[1];
+        const Pair y2 = split.step (pairOf (lo, bands[i]));
+        double hi = y2[1];
         highBandDelay.processMono (hi);
-        double y = highpass.highpass (hi + bands[0]);
+        double y = highpass.highpass (hi + y2[0]);
         y = allpassMono (d1, y, g1);
         y = allpassMono (d2, y, g2);
         y = allpassMono (d3, y, g3);

@@ -116,5 +116,7 @@ private:
     double dispersionFrames[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1
     double diffusedLeft[passLength] {};
     double diffusedRight[passLength] {};
-    double highLeft[passLength] {}, highRight[passLength] {}; // the high band of a stereo pass
+    // The bands of a pass, four doubles a sample: stereo low left, low right, high left,
+    // high right; mono low, high.
+    double bands[4 * passLength] {};
 };
