@@ -159,8 +159,12 @@ public:
         const Int4 next = i + 1;
         const Int4 wrapped = ~(next >= length) & next;
         const Float4 fraction = p - simd::toFloat (i);
-        for (int j = 0; j < 4; ++j)
-            r[j] = { i[j], wrapped[j], (double) fraction[j] };
+        const simd::Pair low = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 0, 1), simd::Pair);
+        const simd::Pair high = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 2, 3), simd::Pair);
+        r[0] = { i[0], wrapped[0], low[0] };
+        r[1] = { i[1], wrapped[1], low[1] };
+        r[2] = { i[2], wrapped[2], high[0] };
+        r[3] = { i[3], wrapped[3], high[1] };
     }
 
 private:
@@ -336,11 +340,10 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
     const Pair g3 = splat ((double) diffuser3.coefficient), g4 = splat ((double) diffuser4.coefficient);
     PoleStereo highpass (inputHighpass);
+    highBandDelay.processFrames (bands + 2, 4, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        double hiL = bands[4 * i + 2], hiR = bands[4 * i + 3];
-        highBandDelay.processStereo (hiL, hiR);
-        Pair y = highpass.highpass (pairOf (hiL + bands[4 * i], hiR + bands[4 * i + 1]));
+        Pair y = highpass.highpass (simd::loadPair (bands + 4 * i + 2) + simd::loadPair (bands + 4 * i));
         y = allpassStereo (d1, y, g1);
         y = allpassStereo (d2, y, g2);
         y = allpassStereo (d3, y, g3);
