@@ -18,6 +18,7 @@ namespace simd
 {
 typedef double Pair __attribute__ ((vector_size (16))); // two doubles: left and right, or two chains
 typedef float Float4 __attribute__ ((vector_size (16)));
+typedef float Float2 __attribute__ ((vector_size (8)));
 typedef int Int4 __attribute__ ((vector_size (16)));
 
 inline Pair pair (double first, double second) noexcept { return Pair { first, second }; }

@@ -121,6 +121,51 @@ struct RunTap
 };
 using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
 
+// A SmoothVolume for one pass: its ramp step on a local gain; the gain and the ramp
+// position go back when the view ends.
+class GainView
+{
+public:
+    explicit GainView (SmoothVolume& s) noexcept
+        : home (s), gain (s.gain), target (s.target), increment (s.increment), counter (s.rampCounter), length (s.rampLength)
+    {}
+    ~GainView()
+    {
+        home.gain = gain;
+        home.rampCounter = counter;
+    }
+    GainView (const GainView&) = delete;
+    GainView& operator= (const GainView&) = delete;
+
+    // The gain of the next sample.
+    inline double next() noexcept
+    {
+        if (counter < length)
+        {
+            ++counter;
+            gain += increment;
+            if (counter == length)
+                gain = target;
+        }
+        return gain;
+    }
+
+private:
+    SmoothVolume& home;
+    double gain;
+    const double target, increment;
+    int16_t counter;
+    const int length;
+};
+
+// left[i], right[i] = wet g + dry h, each lane rounded to single precision.
+inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair dry, double h) noexcept
+{
+    const simd::Float2 out = __builtin_convertvector (wet * splat (g) + dry * splat (h), simd::Float2);
+    left[i] = out[0];
+    right[i] = out[1];
+}
+
 // The read points of the four stages' modulated allpasses at step k of a run, as
 // ModLine::readPointAt (write + k, m) gives them: the single-precision arithmetic on
 // the four stages as lanes. A position outside the line, which takes fmod, sends
@@ -425,6 +470,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
     // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    GainView dryView (drySmoother), wetView (wetSmoother);
     for (int i = 0; i < numSamples;)
     {
         const RunTap taps[4] = { { stage1.delay, tap0 }, { stage2.delay, tap1 }, { stage3.delay, tap2 }, { stage4.delay, tap3 } };
@@ -439,7 +485,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
             mods.next (m);
             const Pair t = splat ((double) tone);
 
-            double dryL = left[i], dryR = right[i];
+            const Pair dry = pairOf ((double) left[i], (double) right[i]);
             const Pair d = pairOf (diffusedLeft[i], diffusedRight[i]);
 
             ReadPoint r[4];
@@ -450,11 +496,8 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
             feedback = stageAt (stage4, k, g * v + d, r[3], t);
 
             const Pair wet = tapSum (tapWeightsLeft, taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
-            double wetL = lane0 (wet), wetR = lane1 (wet);
-            drySmoother.processStereo (dryL, dryR);
-            wetSmoother.processStereo (wetL, wetR);
-            left[i] = (float) (wetL + dryL);
-            right[i] = (float) (wetR + dryR);
+            const double dryGain = dryView.next();
+            storeMix (left, right, i, wet, wetView.next(), dry, dryGain);
         }
         stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
     }
@@ -492,6 +535,7 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
     double feedback = feedbackLeft;
 
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    GainView dryView (drySmoother), wetView (wetSmoother);
     for (int i = 0; i < numSamples;)
     {
         // The right taps are read only when there is a right output.
@@ -519,23 +563,20 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
             v = stageAt (stage3, k, g * v + d, r[2], t);
             feedback = stageAt (stage4, k, g * v + d, r[3], t);
 
-            const auto wet = [k] (const RunTap (&taps)[4], const double (&weights)[4]) noexcept
-            { return tapSum (weights, taps[0].leftAt (k), taps[1].leftAt (k), taps[2].leftAt (k), taps[3].leftAt (k)); };
+            const double dryGain = dryView.next(), wetGain = wetView.next();
             if (right != nullptr)
             {
-                double dryL = left[i], dryR = right[i];
-                double wetL = wet (tapL, tapWeightsLeft), wetR = wet (tapR, tapWeightsRight);
-                drySmoother.processStereo (dryL, dryR);
-                wetSmoother.processStereo (wetL, wetR);
-                left[i] = (float) (wetL + dryL);
-                right[i] = (float) (wetR + dryR);
+                // The left and right tap sets as the lanes of one sum.
+                const auto tap = [k, &tapL, &tapR] (int j) noexcept { return pairOf (tapL[j].leftAt (k), tapR[j].leftAt (k)); };
+                Pair wet = pairOf (tapWeightsLeft[0], tapWeightsRight[0]) * tap (0) + pairOf (tapWeightsLeft[1], tapWeightsRight[1]) * tap (1);
+                wet = wet + pairOf (tapWeightsLeft[2], tapWeightsRight[2]) * tap (2);
+                wet = wet + pairOf (tapWeightsLeft[3], tapWeightsRight[3]) * tap (3);
+                storeMix (left, right, i, splat (wetScale) * wet, wetGain, pairOf ((double) left[i], (double) right[i]), dryGain);
             }
             else
             {
-                double dry = left[i], wetM = wet (tapL, tapWeightsLeft);
-                drySmoother.processMono (dry);
-                wetSmoother.processMono (wetM);
-                left[i] = (float) (wetM + dry);
+                const double wet = tapSum (tapWeightsLeft, tapL[0].leftAt (k), tapL[1].leftAt (k), tapL[2].leftAt (k), tapL[3].leftAt (k));
+                left[i] = (float) (wet * wetGain + (double) left[i] * dryGain);
             }
         }
         stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
