@@ -334,7 +334,7 @@ void PlateReverb3::monoFlow (float* samples, int numSamples)
 // the cascade for every sample and the cascade runs once on the samples it takes
 // (its block path gives exactly the results of per-sample calls); then each sample
 // picks up its cascade output (or 0), is joined by the aligned high band, high-passed
-// and diffused into diffusedLeft (and diffusedRight).
+// and diffused into diffused (frames of both channels in stereo).
 void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
 {
     // Both band splits at once on both channels: the four lanes of bands are the low
@@ -345,8 +345,9 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
                                                     &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
     for (int i = 0; i < numSamples; ++i)
     {
-        bands[4 * i] = bands[4 * i + 2] = left[i];
-        bands[4 * i + 1] = bands[4 * i + 3] = right[i];
+        const Pair x = pairOf ((double) left[i], (double) right[i]);
+        simd::storePair (bands + 4 * i, x);
+        simd::storePair (bands + 4 * i + 2, x);
     }
     filter_lanes::runCrossoverQuads ({ &bandSplitLow1, &bandSplitLow1, &bandSplitHigh1, &bandSplitHigh1 }, firstHistories, bands,
                                      numSamples);
@@ -368,15 +369,10 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     int taken = 0;
     for (int i = 0; i < numSamples; ++i)
     {
-        double loL = 0.0, loR = 0.0;
+        Pair low = splat (0.0);
         if (takesSample (decimationCounter, decimationMask))
-        {
-            loL = dispersionFrames[2 * taken] * factor;
-            loR = dispersionFrames[2 * taken + 1] * factor;
-            ++taken;
-        }
-        bands[4 * i] = loL;
-        bands[4 * i + 1] = loR;
+            low = simd::loadPair (dispersionFrames + 2 * taken++) * splat (factor);
+        simd::storePair (bands + 4 * i, low);
     }
     filter_lanes::runCrossoverQuads ({ &bandSplitLow2, &bandSplitLow2, &bandSplitHigh2, &bandSplitHigh2 }, secondHistories, bands,
                                      numSamples);
@@ -393,8 +389,7 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
         y = allpassStereo (d2, y, g2);
         y = allpassStereo (d3, y, g3);
         y = allpassStereo (d4, y, g4);
-        diffusedLeft[i] = lane0 (y);
-        diffusedRight[i] = lane1 (y);
+        simd::storePair (diffused + 2 * i, y);
     }
 }
 
@@ -403,9 +398,9 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
 void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
 {
     // The band splits on the left memories, two filters side by side: the first pair
-    // on the input (low band in diffusedLeft, high band in bands), the second on
+    // on the input (low band in diffused, high band in bands), the second on
     // the decimated low band and the high band.
-    double* const low = diffusedLeft;
+    double* const low = diffused;
     for (int i = 0; i < numSamples; ++i)
         low[i] = right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i];
     {
@@ -444,7 +439,7 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
         y = allpassMono (d2, y, g2);
         y = allpassMono (d3, y, g3);
         y = allpassMono (d4, y, g4);
-        diffusedLeft[i] = y;
+        diffused[i] = y;
     }
     split.store();
 }
@@ -486,7 +481,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
             const Pair t = splat ((double) tone);
 
             const Pair dry = pairOf ((double) left[i], (double) right[i]);
-            const Pair d = pairOf (diffusedLeft[i], diffusedRight[i]);
+            const Pair d = simd::loadPair (diffused + 2 * i);
 
             ReadPoint r[4];
             points.at (k, m, r);
@@ -521,7 +516,7 @@ void PlateReverb3::processMonoPass (float* samples, int numSamples)
     monoTankPass (samples, nullptr, numSamples);
 }
 
-// The tank on the left memories, fed diffusedLeft, in runs as the stereo pass; with
+// The tank on the left memories, fed diffused, in runs as the stereo pass; with
 // right null the left taps give the one output.
 void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
 {
@@ -555,7 +550,7 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
             mods.next (m);
             const double t = (double) tone;
 
-            const double d = diffusedLeft[i];
+            const double d = diffused[i];
             ReadPoint r[4];
             points.at (k, m, r);
             double v = stageAt (stage1, k, g * feedback + d, r[0], t);

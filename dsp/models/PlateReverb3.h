@@ -83,7 +83,7 @@ private:
         decimationCounter = 0;
     }
 
-    // The input stage of a pass into diffusedLeft / diffusedRight (see the .cpp).
+    // The input stage of a pass into diffused (see the .cpp).
     void inputPassStereo (const float* left, const float* right, int numSamples) noexcept;
     void inputPassMono (const float* left, const float* right, int numSamples) noexcept;
     void monoTankPass (float* left, float* right, int numSamples);
@@ -114,8 +114,7 @@ private:
     // Per-pass buffers: the cascade's inputs (replaced by its outputs) and the
     // diffused input of each sample.
     double dispersionFrames[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1
-    double diffusedLeft[passLength] {};
-    double diffusedRight[passLength] {};
+    double diffused[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1; mono: at i
     // The bands of a pass, four doubles a sample: stereo low left, low right, high left,
     // high right; mono low, high.
     double bands[4 * passLength] {};
