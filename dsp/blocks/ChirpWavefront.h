@@ -278,7 +278,7 @@ template <class Vec, int C>
     else if constexpr (C == 1)
         return window<L - 1> (splat<Vec> (f), s);
     else
-        return window<2> (__builtin_shufflevector (f, f, 0, 1, 0, 1), s);
+        return __builtin_shufflevector (__builtin_shufflevector (f, f, 0, 1, -1, -1), s, 0, 1, 4, 5);
 }
 
 // The top C lanes (the group's last section) as a frame.
