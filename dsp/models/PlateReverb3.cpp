@@ -352,28 +352,20 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     filter_lanes::runCrossoverQuads ({ &bandSplitLow1, &bandSplitLow1, &bandSplitHigh1, &bandSplitHigh1 }, firstHistories, bands,
                                      numSamples);
 
-    int counter = decimationCounter;
+    // The samples the cascade takes: every decimationFactor-th from firstTaken.
+    const int firstTaken = firstTakenSample();
     int gathered = 0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (takesSample (counter, decimationMask))
-        {
-            dispersionFrames[2 * gathered] = bands[4 * i];
-            dispersionFrames[2 * gathered + 1] = bands[4 * i + 1];
-            ++gathered;
-        }
-    }
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        simd::storePair (dispersionFrames + 2 * gathered++, simd::loadPair (bands + 4 * i));
     dispersion.processFramesBlock (dispersionFrames, gathered);
 
-    const double factor = (double) decimationFactor;
-    int taken = 0;
+    const Pair factor = splat ((double) decimationFactor);
     for (int i = 0; i < numSamples; ++i)
-    {
-        Pair low = splat (0.0);
-        if (takesSample (decimationCounter, decimationMask))
-            low = simd::loadPair (dispersionFrames + 2 * taken++) * splat (factor);
-        simd::storePair (bands + 4 * i, low);
-    }
+        simd::storePair (bands + 4 * i, splat (0.0));
+    int taken = 0;
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        simd::storePair (bands + 4 * i, simd::loadPair (dispersionFrames + 2 * taken++) * factor);
+    advanceDecimation (numSamples);
     filter_lanes::runCrossoverQuads ({ &bandSplitLow2, &bandSplitLow2, &bandSplitHigh2, &bandSplitHigh2 }, secondHistories, bands,
                                      numSamples);
 

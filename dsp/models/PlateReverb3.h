@@ -87,6 +87,15 @@ private:
     void inputPassStereo (const float* left, const float* right, int numSamples) noexcept;
     void inputPassMono (const float* left, const float* right, int numSamples) noexcept;
     void monoTankPass (float* left, float* right, int numSamples);
+    // The decimation counter's steps in closed form: sample i of a pass goes to the
+    // cascade when (counter + i) & mask is 0; after n samples the counter is the
+    // masked count of the last one plus 1.
+    int firstTakenSample() const noexcept { return (-decimationCounter) & decimationMask; }
+    void advanceDecimation (int numSamples) noexcept
+    {
+        if (numSamples > 0)
+            decimationCounter = ((decimationCounter + numSamples - 1) & decimationMask) + 1;
+    }
 
     OnePoleV2 inputHighpass;
     DelayingAllpassFilterS diffuser1, diffuser2, diffuser3, diffuser4;
