@@ -52,16 +52,6 @@ constexpr double wetScale = (double) 0.312f;
 
 inline int scaledTap (float scale, int base) noexcept { return base == 0 ? 0 : scaledPrime (scale, base); }
 
-// The decimation step: the counter is masked, the cascade takes the sample when the
-// result is 0, and the counter advances.
-inline bool takesSample (int& counter, int mask) noexcept
-{
-    counter &= mask;
-    const bool taken = counter == 0;
-    ++counter;
-    return taken;
-}
-
 // wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
 inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
 {
@@ -406,15 +396,17 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
         split.store();
     }
 
-    int counter = decimationCounter;
+    const int firstTaken = firstTakenSample();
     int gathered = 0;
-    for (int i = 0; i < numSamples; ++i)
-        if (takesSample (counter, decimationMask))
-            dispersionFrames[gathered++] = low[i];
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        dispersionFrames[gathered++] = low[i];
     dispersion.processMonoBlock (dispersionFrames, gathered);
+    for (int i = 0; i < numSamples; ++i)
+        low[i] = 0.0;
+    for (int i = firstTaken, taken = 0; i < numSamples; i += decimationFactor)
+        low[i] = dispersionFrames[taken++] * (double) decimationFactor;
+    advanceDecimation (numSamples);
 
-    const double factor = (double) decimationFactor;
-    int taken = 0;
     Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
     const double g1 = (double) diffuser1.coefficient, g2 = (double) diffuser2.coefficient;
     const double g3 = (double) diffuser3.coefficient, g4 = (double) diffuser4.coefficient;
@@ -422,8 +414,7 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
     filter_lanes::CrossoverLanes split (bandSplitLow2, bandSplitLow2.historyLeft, bandSplitHigh2, bandSplitHigh2.historyLeft);
     for (int i = 0; i < numSamples; ++i)
     {
-        const double lo = takesSample (decimationCounter, decimationMask) ? dispersionFrames[taken++] * factor : 0.0;
-        const Pair y2 = split.step (pairOf (lo, bands[i]));
+        const Pair y2 = split.step (pairOf (low[i], bands[i]));
         double hi = y2[1];
         highBandDelay.processMono (hi);
         double y = highpass.highpass (hi + y2[0]);
