@@ -116,7 +116,8 @@ void runStacked (Io io, int numStages, int& phase, int numSamples) noexcept
             wavefrontAvx2<C> (io.shifted (done), numStages, phase, n);
         else
 #endif
-            chirp_stack::wavefront<simd::Pair, C, groupVectors> (io.shifted (done), numStages, phase, n);
+            if constexpr (C <= 2)
+                chirp_stack::wavefront<simd::Pair, C, groupVectors> (io.shifted (done), numStages, phase, n);
         done += n;
     }
     chirp_wavefront::plainStep<double, C> (io.shifted (wavefrontSamples), numStages, phase, 0);
@@ -181,6 +182,20 @@ void ChirpAllpassCascade<MaxStages>::processFramesBlock (double* frames, int num
 {
     runStacked<2> (FramesIo<2> { { nodesLeft, nodesRight }, { coefficient, coefficient }, frames }, numStages, phase,
                    numSamples);
+}
+
+template <int MaxStages>
+void ChirpAllpassCascade<MaxStages>::processChainsWide (const Chain* chains, int numChains, int numStages, int& phase, double* x,
+                                                         int n) noexcept
+{
+    if (numChains == 4)
+        runStacked<4> (FramesIo<4> { { chains[0].nodes, chains[1].nodes, chains[2].nodes, chains[3].nodes },
+                                     { chains[0].coefficient, chains[1].coefficient, chains[2].coefficient, chains[3].coefficient },
+                                     x },
+                       numStages, phase, n);
+    else
+        runStacked<2> (FramesIo<2> { { chains[0].nodes, chains[1].nodes }, { chains[0].coefficient, chains[1].coefficient }, x },
+                       numStages, phase, n);
 }
 
 template class ChirpAllpassCascade<110>;
