@@ -156,3 +156,24 @@ void filter_lanes::runCrossoverQuads (const Crossover10k* const (&filters)[4], C
 #endif
     runBanks<simd::Pair> (filters, histories, frames, n);
 }
+
+#if defined(__x86_64__)
+namespace
+{
+__attribute__ ((target ("avx2"), noinline)) void runTwoCrossoverBankAvx2 (Crossover10k& a, double* aLeft, double* aRight, Crossover10k& b,
+                                                                     double* bLeft, double* bRight, int n) noexcept
+{
+    filter_lanes::runQuadBank<filter_lanes::CrossoverBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+}
+} // namespace
+#endif
+
+void filter_lanes::runTwoBlocks (Crossover10k& a, double* aLeft, double* aRight, Crossover10k& b, double* bLeft, double* bRight,
+                                 int n) noexcept
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return runTwoCrossoverBankAvx2 (a, aLeft, aRight, b, bLeft, bRight, n);
+#endif
+    runLanes<CrossoverLanes> (a, aLeft, aRight, b, bLeft, bRight, n);
+}
