@@ -172,30 +172,38 @@ template <template <class> class Bank, class Block>
 }
 
 // The tenth-order low-passes.
-class TenthOrderLanes
+template <class Vec>
+class TenthOrderBank
 {
 public:
     using C = TenthOrderLowpass::CoefficientIndex;
     static constexpr int order = TenthOrderLowpass::order;
+    static constexpr int lanes = (int) (sizeof (Vec) / sizeof (double));
 
-    explicit TenthOrderLanes (TenthOrderLowpass& f) noexcept : filter (f)
+    [[gnu::always_inline]] TenthOrderBank (const TenthOrderLowpass* const (&f)[lanes],
+                                           TenthOrderLowpass::History* const (&h)[lanes]) noexcept
     {
-        for (int k = 0; k < TenthOrderLowpass::numCoefficients; ++k)
-            c[k] = splat (f.coeffs[k]);
-        for (int k = 0; k < order; ++k)
+        for (int j = 0; j < lanes; ++j)
         {
-            x[k] = pair (f.historyLeft.x[k], f.historyRight.x[k]);
-            y[k] = pair (f.historyLeft.y[k], f.historyRight.y[k]);
+            history[j] = h[j];
+            tiny[j] = 1e-20;
+            for (int k = 0; k < TenthOrderLowpass::numCoefficients; ++k)
+                c[k][j] = f[j]->coeffs[k];
+            for (int k = 0; k < order; ++k)
+            {
+                x[k][j] = h[j]->x[k];
+                y[k][j] = h[j]->y[k];
+            }
         }
     }
 
-    Pair step (Pair in) noexcept
+    [[gnu::always_inline]] Vec step (Vec in) noexcept
     {
-        const Pair acc = (in + x[9]) * c[C::b0] + (x[0] + x[8]) * c[C::b1] + (x[1] + x[7]) * c[C::b2] + (x[2] + x[6]) * c[C::b3]
-                         + (x[3] + x[5]) * c[C::b4] + x[4] * c[C::b5] + c[C::a1] * y[0] + c[C::a2] * y[1] + c[C::a3] * y[2]
-                         + c[C::a4] * y[3] + c[C::a5] * y[4] + c[C::a6] * y[5] + c[C::a7] * y[6] + c[C::a8] * y[7]
-                         + c[C::a9] * y[8] + c[C::a10] * y[9];
-        const Pair out = (acc + splat (1e-20)) - splat (1e-20);
+        const Vec acc = (in + x[9]) * c[C::b0] + (x[0] + x[8]) * c[C::b1] + (x[1] + x[7]) * c[C::b2] + (x[2] + x[6]) * c[C::b3]
+                        + (x[3] + x[5]) * c[C::b4] + x[4] * c[C::b5] + c[C::a1] * y[0] + c[C::a2] * y[1] + c[C::a3] * y[2]
+                        + c[C::a4] * y[3] + c[C::a5] * y[4] + c[C::a6] * y[5] + c[C::a7] * y[6] + c[C::a8] * y[7]
+                        + c[C::a9] * y[8] + c[C::a10] * y[9];
+        const Vec out = (acc + tiny) - tiny;
         for (int k = order - 1; k > 0; --k)
         {
             x[k] = x[k - 1];
@@ -206,22 +214,34 @@ public:
         return out;
     }
 
-    void store() const noexcept
+    [[gnu::always_inline]] void store() const noexcept
     {
-        for (int k = 0; k < order; ++k)
-        {
-            filter.historyLeft.x[k] = x[k][0];
-            filter.historyRight.x[k] = x[k][1];
-            filter.historyLeft.y[k] = y[k][0];
-            filter.historyRight.y[k] = y[k][1];
-        }
+        for (int j = 0; j < lanes; ++j)
+            for (int k = 0; k < order; ++k)
+            {
+                history[j]->x[k] = x[k][j];
+                history[j]->y[k] = y[k][j];
+            }
     }
 
 private:
-    TenthOrderLowpass& filter;
-    Pair c[TenthOrderLowpass::numCoefficients];
-    Pair x[order], y[order];
+    TenthOrderLowpass::History* history[lanes];
+    Vec tiny; // 1e-20, against denormals
+    Vec c[TenthOrderLowpass::numCoefficients];
+    Vec x[order], y[order];
 };
+
+// Both channels of one tenth-order low-pass.
+class TenthOrderLanes : public TenthOrderBank<Pair>
+{
+public:
+    explicit TenthOrderLanes (TenthOrderLowpass& f) noexcept
+        : TenthOrderBank<Pair> ({ &f, &f }, { &f.historyLeft, &f.historyRight })
+    {}
+};
+
+void runTwoBlocks (TenthOrderLowpass& a, double* aLeft, double* aRight, TenthOrderLowpass& b, double* bLeft, double* bRight,
+                   int n) noexcept;
 
 // One block over n samples of its two channels (left[i], right[i]).
 template <class Lanes, class Block>

@@ -3,7 +3,6 @@
 #include "FilterLanes.h"
 #include "SpringReverb.h"
 #include <algorithm>
-#include <type_traits>
 
 namespace
 {
@@ -261,10 +260,7 @@ void SpringReverb::flow (float* const (&io)[Channels], int numSamples)
 template <class Lanes, int Channels, class Block, class Rows>
 void SpringReverb::runSpringLanes (Block Spring::*block, Rows& rows, int n) noexcept
 {
-    if constexpr (Channels == 2 && std::is_same_v<Lanes, TenthOrderLanes>)
-        filter_lanes::runLanes<Lanes> (springs[0].*block, rows[aLeft], rows[aRight], springs[1].*block, rows[bLeft], rows[bRight],
-                                       n);
-    else if constexpr (Channels == 2)
+    if constexpr (Channels == 2)
         filter_lanes::runTwoBlocks (springs[0].*block, rows[aLeft], rows[aRight], springs[1].*block, rows[bLeft], rows[bRight], n);
     else
         filter_lanes::runLanes<Lanes> (springs[0].*block, rows[aLeft], rows[bLeft], n);
