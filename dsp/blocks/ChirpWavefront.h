@@ -214,6 +214,13 @@ void wavefront (Io io, int numStages, int& phase, int n) noexcept
 // where a Frame holds the C chains' values of one sample (a double, a simd::Pair or a
 // simd::Quad). Everything here is inlined into its caller, so that a caller built for
 // AVX2 runs it on AVX2 registers.
+// The 32-byte vectors here are only passed between inlined functions, so GCC's note
+// on their calling convention without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// GCC 12 takes the lane-by-lane set-up of the vectors (every lane set before use) for
+// a read of uninitialised values.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 namespace chirp_stack
 {
 template <class Vec>
@@ -454,3 +461,4 @@ template <class Vec, int C, int V, class Io>
     phase = first ^ (n & 1);
 }
 } // namespace chirp_stack
+#pragma GCC diagnostic pop

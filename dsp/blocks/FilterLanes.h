@@ -13,6 +13,10 @@
 #include "LP4k2_6P.h"
 #include "Simd.h"
 
+// The 32-byte vector banks are only passed between inlined functions, so GCC's note
+// on their calling convention without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 namespace filter_lanes
 {
 using simd::pair;
@@ -275,3 +279,4 @@ void runLanes (Block& a, double* aLeft, double* aRight, Block& b, double* bLeft,
     lanesB.store();
 }
 } // namespace filter_lanes
+#pragma GCC diagnostic pop
