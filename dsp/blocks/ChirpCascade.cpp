@@ -2,10 +2,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-// The four-double vectors of the AVX2 paths stay inside this file's inlined code, so
-// GCC's note on their calling convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 // The block path is the stacked wavefront of ChirpWavefront.h: both channels of a
 // stereo block in one vector, neighbouring sections side by side in the rest of it;
 // four doubles to a vector where the processor has AVX2, two elsewhere. Chunks short

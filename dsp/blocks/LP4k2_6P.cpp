@@ -4,10 +4,6 @@
 #include <array>
 #include <cstddef>
 
-// The four-double vectors of the AVX2 paths stay inside this file's inlined code, so
-// GCC's note on their calling convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace
 {
 struct LP4k2Coefficients

@@ -5,6 +5,7 @@ set(AMBREL_MODEL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/RoomReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConcertHallReverb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlateReverb3.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlateReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringReverb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShimmerReverb.cpp)
