@@ -44,6 +44,8 @@ public:
     // decimated or block-wise owners. left and right must not overlap.
     void processStereoBlock (double* left, double* right, int numSamples) noexcept;
     void processMonoBlock (double* samples, int numSamples) noexcept;
+    // The same for stereo frames: left at frames[2 i], right at frames[2 i + 1].
+    void processFramesBlock (double* frames, int numSamples) noexcept;
 
     // One channel of a cascade as a chain of processChainsBlock.
     struct Chain
@@ -55,16 +57,19 @@ public:
     Chain rightChain() noexcept { return { nodesRight, coefficient }; }
 
     // Several chains of cascades with numStages sections each and one phase, run side
-    // by side two to a vector so that they share the floating-point pipelines: chain
+    // by side in the lanes of vectors so that they share the floating-point pipelines
+    // (Width sections in flight on two-lane vectors; see processChainsWide): chain
     // c works on x[i * Chains + c] for n consecutive samples i, with exactly the
     // results of n per-sample calls of its cascade; phase moves on by n (every
     // cascade of the chains takes the new value). Width sections are in flight.
     template <int Width, int Chains>
     static void processChainsBlock (const Chain (&chains)[Chains], int numStages, int& phase, double* x, int n) noexcept
     {
-        static_assert (Chains % 2 == 0, "chains go in pairs");
+        static_assert (Chains == 2 || Chains == 4, "two or four chains");
         if (n <= 0)
             return;
+        if (simd::wide)
+            return processChainsWide (chains, Chains, numStages, phase, x, n);
         InterleavedIo<Chains / 2> io { {}, {}, x };
         for (int c = 0; c < Chains; ++c)
             io.nodes[c] = chains[c].nodes;
@@ -74,6 +79,10 @@ public:
             chirp_wavefront::wavefront<simd::Pair, Chains / 2, Width> (io, numStages, phase, n - 1);
         chirp_wavefront::plainStep<simd::Pair, Chains / 2> (io, numStages, phase, n - 1);
     }
+
+    // processChainsBlock on AVX2 (simd::wide): the stacked wavefront of ChirpWavefront.h,
+    // four chains to a vector, or two chains of two sections.
+    static void processChainsWide (const Chain* chains, int numChains, int numStages, int& phase, double* x, int n) noexcept;
 
     int numStages = 100;      // M, 1 ... MaxStages
     double coefficient = 0.6; // a
@@ -127,9 +136,6 @@ private:
         simd::Pair load (int i, int p) const noexcept { return simd::loadPair (x + (i * Pairs + p) * 2); }
         void store (int i, int p, simd::Pair v) noexcept { simd::storePair (x + (i * Pairs + p) * 2, v); }
     };
-
-    template <int NumChannels>
-    void runBlock (double* const (&buffers)[NumChannels], int numSamples) noexcept;
 };
 
 // The low-band cascade of the spring (up to 110 sections).

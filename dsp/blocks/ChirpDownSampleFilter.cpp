@@ -1,4 +1,5 @@
 #include "ChirpDownSampleFilter.h"
+#include "FilterLanes.h"
 #include "RateClass.h"
 #include <array>
 #include <cstddef>
@@ -100,4 +101,26 @@ void TenthOrderLowpass::loadCoefficients (int rateClass) noexcept
     coeffs[a0] = 1.0;
     for (int k = 0; k < 10; ++k)
         coeffs[a1 + k] = row.a[k];
+}
+
+#if defined(__x86_64__)
+namespace
+{
+__attribute__ ((target ("avx2"), noinline)) void runTwoTenthOrderAvx2 (TenthOrderLowpass& a, double* aLeft, double* aRight,
+                                                                       TenthOrderLowpass& b, double* bLeft, double* bRight,
+                                                                       int n) noexcept
+{
+    filter_lanes::runQuadBank<filter_lanes::TenthOrderBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+}
+} // namespace
+#endif
+
+void filter_lanes::runTwoBlocks (TenthOrderLowpass& a, double* aLeft, double* aRight, TenthOrderLowpass& b, double* bLeft,
+                                 double* bRight, int n) noexcept
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return runTwoTenthOrderAvx2 (a, aLeft, aRight, b, bLeft, bRight, n);
+#endif
+    runLanes<TenthOrderLanes> (a, aLeft, aRight, b, bLeft, bRight, n);
 }

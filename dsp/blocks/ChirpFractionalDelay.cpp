@@ -1,4 +1,5 @@
 #include "ChirpFractionalDelay.h"
+#include "Simd.h"
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -42,4 +43,26 @@ void ChirpFractionalDelay::matchGroupDelay (float sections, float stretch, float
     // First-order allpass whose group delay at w is d.
     const double cw = std::cos (w);
     coefficient = (std::sqrt (d * d * (cw * cw) + (1.0 - d * d)) - cw * d) / (d + 1.0);
+}
+
+void ChirpFractionalDelay::processFrames (double* frames, int stride, int n) noexcept
+{
+    const simd::Pair g = simd::splat (coefficient);
+    simd::Pair previous = simd::pair (previousLeft, previousRight);
+    int next = writeIndex;
+    for (int i = 0; i < n; ++i)
+    {
+        double* frame = frames + i * stride;
+        const int w = next & bufferMask;
+        const int r = (w - delaySamples) & bufferMask;
+        bufferLeft[w] = frame[0];
+        bufferRight[w] = frame[1];
+        const simd::Pair m = simd::pair (bufferLeft[r], bufferRight[r]) - g * previous;
+        simd::storePair (frame, g * m + previous);
+        previous = m;
+        next = w + 1;
+    }
+    writeIndex = next;
+    currentLeft = previousLeft = previous[0];
+    currentRight = previousRight = previous[1];
 }

@@ -36,6 +36,11 @@ public:
         writeIndex = w + 1;
     }
 
+    // n stereo samples in place, left at frames[i * stride] and right at
+    // frames[i * stride + 1]: the results of n processStereo calls, both channels' allpass
+    // as one vector with its state in registers.
+    void processFrames (double* frames, int stride, int n) noexcept;
+
     void setCoefficient (float g) noexcept { coefficient = g; }
 
     // Aligns the delay with the group delay, at frequencyHz, of `sections` allpass

@@ -19,6 +19,7 @@
 // as the per-sample path would. Audio thread; no allocation.
 #pragma once
 
+#include "Simd.h"
 #include <algorithm>
 #include <type_traits>
 
@@ -194,3 +195,270 @@ void wavefront (Io io, int numStages, int& phase, int n) noexcept
     phase = first ^ (n & 1);
 }
 } // namespace chirp_wavefront
+
+// The same wavefront with the sections of a group side by side in the lanes of a
+// vector: C chains (1, 2 or 4, all with numStages sections and one phase) take C
+// lanes per section, so a vector of L doubles holds S = L / C neighbouring sections.
+// In step t section j works on sample t - j, and its input is the value section
+// j - 1 had after the step before, so every section of the group updates at once
+// from the previous step's values: the input vector is the state vector moved up by
+// one section, the group's input sample entering the lowest section. Steps in which
+// only part of the group has a sample (the group filling and draining) keep the
+// idle sections' values with a lane mask. Each value is the per-sample step's
+// expression on its operands, so results are those of the per-sample calls.
+//
+// An Io gives chain c's coefficient and node slots and the frames of the samples:
+//     double coefficient (int c); double node (int c, int k, int slot);
+//     void setNode (int c, int k, int slot, double v);
+//     Frame load (int i); void store (int i, Frame f);
+// where a Frame holds the C chains' values of one sample (a double, a simd::Pair or a
+// simd::Quad). Everything here is inlined into its caller, so that a caller built for
+// AVX2 runs it on AVX2 registers.
+// The 32-byte vectors here are only passed between inlined functions, so GCC's note
+// on their calling convention without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// GCC 12 takes the lane-by-lane set-up of the vectors (every lane set before use) for
+// a read of uninitialised values.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace chirp_stack
+{
+template <class Vec>
+constexpr int widthOf = (int) (sizeof (Vec) / sizeof (double));
+
+template <int C>
+using Frame = std::conditional_t<C == 1, double, std::conditional_t<C == 2, simd::Pair, simd::Quad>>;
+
+template <class Vec>
+using Half = std::conditional_t<widthOf<Vec> == 4, simd::Pair, double>;
+
+template <class V>
+[[gnu::always_inline]] inline double lane (const V& v, int l) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        return v;
+    else
+        return v[l];
+}
+
+template <class V>
+[[gnu::always_inline]] inline void setLane (V& v, int l, double x) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        v = x;
+    else
+        v[l] = x;
+}
+
+// Lanes Offset ... Offset + L - 1 of a followed by b.
+template <int Offset, class Vec>
+[[gnu::always_inline]] inline Vec window (Vec a, Vec b) noexcept
+{
+    constexpr int L = widthOf<Vec>;
+    if constexpr (Offset == 0)
+        return a;
+    else if constexpr (L == 1)
+        return b;
+    else if constexpr (L == 2)
+        return __builtin_shuffle (a, b, simd::Mask2 { Offset, Offset + 1 });
+    else
+        return __builtin_shuffle (a, b, simd::Mask4 { Offset, Offset + 1, Offset + 2, Offset + 3 });
+}
+
+template <class Vec>
+[[gnu::always_inline]] inline Vec splat (double x) noexcept
+{
+    Vec v {};
+    for (int l = 0; l < widthOf<Vec>; ++l)
+        setLane (v, l, x);
+    return v;
+}
+
+// The input vector of the group's lowest sections: the frame in the bottom C lanes
+// (section 0), then the bottom lanes of s (the state of sections 0 ... S - 2).
+template <class Vec, int C>
+[[gnu::always_inline]] inline Vec entry (Frame<C> f, Vec s) noexcept
+{
+    constexpr int L = widthOf<Vec>;
+    if constexpr (L == C)
+        return f;
+    else if constexpr (C == 1)
+        return window<L - 1> (splat<Vec> (f), s);
+    else
+        return __builtin_shufflevector (__builtin_shufflevector (f, f, 0, 1, -1, -1), s, 0, 1, 4, 5);
+}
+
+// The top C lanes (the group's last section) as a frame.
+template <class Vec, int C>
+[[gnu::always_inline]] inline Frame<C> top (Vec v) noexcept
+{
+    constexpr int L = widthOf<Vec>;
+    if constexpr (L == C)
+        return v;
+    else if constexpr (C == 1)
+        return v[L - 1];
+    else
+        return __builtin_shufflevector (v, v, 2, 3);
+}
+
+// One group of V vectors (W = V S sections from firstNode) over samples 0 ... n - 1;
+// carry as in sectionGroup, one value per chain.
+template <class Vec, int C, int V, class Io>
+[[gnu::always_inline]] inline void group (Io io, int n, int firstNode, int previousSlot, int latestSlot,
+                                          double (&carry)[C]) noexcept
+{
+    constexpr int L = widthOf<Vec>, S = L / C, W = V * S;
+    // state: the latest value of each section's node; input, inputB: of its input node
+    // (the steady loop alternates the two so that no value needs a copy).
+    Vec a {}, state[V] {}, input[V] {}, inputB[V] {}, index[V] {};
+    for (int l = 0; l < L; ++l)
+        setLane (a, l, io.coefficient (l % C));
+    for (int v = 0; v < V; ++v)
+        for (int l = 0; l < L; ++l)
+        {
+            const int j = v * S + l / C, c = l % C;
+            setLane (state[v], l, io.node (c, firstNode + j, previousSlot));
+            setLane (input[v], l, j == 0 ? carry[c] : io.node (c, firstNode + j - 1, previousSlot));
+            setLane (index[v], l, (double) j);
+        }
+    for (int c = 0; c < C; ++c)
+        carry[c] = io.node (c, firstNode + W - 1, previousSlot);
+
+    int t = 0;
+    // Steps with idle sections: section j takes part when 0 <= t - j < n.
+    const auto edge = [&] (int step) __attribute__ ((always_inline))
+    {
+        const Frame<C> x = step < n ? io.load (step) : Frame<C> {};
+        const Vec newest = splat<Vec> ((double) step), oldest = splat<Vec> ((double) (step - n + 1));
+        for (int v = V - 1; v >= 0; --v)
+        {
+            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
+            const Vec s = (in - state[v]) * a + input[v];
+            const auto busy = (index[v] <= newest) & (index[v] >= oldest);
+            state[v] = busy ? s : state[v];
+            input[v] = busy ? in : input[v];
+        }
+        if (step >= W - 1)
+            io.store (step - W + 1, top<Vec, C> (state[V - 1]));
+    };
+    // A step with every section busy, its inputs taken from `from`, the new ones left in `to`.
+    const auto full = [&] (int step, Vec (&from)[V], Vec (&to)[V]) __attribute__ ((always_inline))
+    {
+        const Frame<C> x = io.load (step);
+        for (int v = V - 1; v >= 0; --v)
+        {
+            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
+            state[v] = (in - state[v]) * a + from[v];
+            to[v] = in;
+        }
+        io.store (step - W + 1, top<Vec, C> (state[V - 1]));
+    };
+
+    for (const int fillEnd = std::min (W - 1, n); t < fillEnd; ++t)
+        edge (t);
+    for (; t + 1 < n; t += 2)
+    {
+        full (t, input, inputB);
+        full (t + 1, inputB, input);
+    }
+    if (t < n)
+    {
+        full (t, input, inputB);
+        for (int v = 0; v < V; ++v)
+            input[v] = inputB[v];
+        ++t;
+    }
+    for (; t < n + W - 1; ++t)
+        edge (t);
+
+    for (int v = 0; v < V; ++v)
+        for (int l = 0; l < L; ++l)
+            io.setNode (l % C, firstNode + v * S + l / C, latestSlot, lane (state[v], l));
+}
+
+// Fewer than a full group: `vectors` vectors (0 ... V).
+template <class Vec, int C, int V, class Io>
+[[gnu::always_inline]] inline void shortGroup (Io io, int vectors, int n, int firstNode, int previousSlot, int latestSlot,
+                                               double (&carry)[C]) noexcept
+{
+    if constexpr (V >= 1)
+    {
+        if (vectors == V)
+            group<Vec, C, V> (io, n, firstNode, previousSlot, latestSlot, carry);
+        else
+            shortGroup<Vec, C, V - 1> (io, vectors, n, firstNode, previousSlot, latestSlot, carry);
+    }
+}
+
+// Sections firstNode ... firstNode + count - 1 in groups of V vectors, the rest in one
+// shorter group, and sections left over (fewer than a vector holds) on half vectors.
+template <class Vec, int C, int V, class Io>
+[[gnu::always_inline]] inline void sections (Io io, int count, int n, int firstNode, int previousSlot, int latestSlot,
+                                             double (&carry)[C]) noexcept
+{
+    constexpr int S = widthOf<Vec> / C, W = V * S;
+    int node = firstNode;
+    const int end = firstNode + count;
+    for (; node + W <= end; node += W)
+        group<Vec, C, V> (io, n, node, previousSlot, latestSlot, carry);
+    const int vectors = (end - node) / S;
+    shortGroup<Vec, C, V - 1> (io, vectors, n, node, previousSlot, latestSlot, carry);
+    node += vectors * S;
+    if constexpr (S > 1)
+        if (node < end)
+            sections<Half<Vec>, C, 1> (io, end - node, n, node, previousSlot, latestSlot, carry);
+}
+
+// Samples 0 ... n - 1 (n >= 1) through nodes 0 ... M; the phase moves on by n.
+template <class Vec, int C, int V, class Io>
+[[gnu::always_inline]] inline void wavefront (Io io, int numStages, int& phase, int n) noexcept
+{
+    using F = Frame<C>;
+    const int m = numStages;
+    const int first = phase & 1;
+    const int previousSlot = first ^ 1;
+    const int latestSlot = (first ^ (n & 1)) ^ 1;
+    double carry[C];
+    F a {};
+    for (int c = 0; c < C; ++c)
+        setLane (a, c, io.coefficient (c));
+
+    // Node 0: s0 = x - a s0'.
+    {
+        F state {};
+        for (int c = 0; c < C; ++c)
+        {
+            carry[c] = io.node (c, 0, previousSlot);
+            setLane (state, c, carry[c]);
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            state = io.load (i) - a * state;
+            io.store (i, state);
+        }
+        for (int c = 0; c < C; ++c)
+            io.setNode (c, 0, latestSlot, lane (state, c));
+    }
+
+    sections<Vec, C, V> (io, m - 1, n, 1, previousSlot, latestSlot, carry);
+
+    // Node M: sM = s(M-1) a + s(M-1)'.
+    {
+        F inputPrevious {};
+        for (int c = 0; c < C; ++c)
+            setLane (inputPrevious, c, carry[c]);
+        for (int i = 0; i < n; ++i)
+        {
+            const F in = io.load (i);
+            io.store (i, in * a + inputPrevious);
+            inputPrevious = in;
+        }
+        const F last = io.load (n - 1);
+        for (int c = 0; c < C; ++c)
+            io.setNode (c, m, latestSlot, lane (last, c));
+    }
+
+    phase = first ^ (n & 1);
+}
+} // namespace chirp_stack
+#pragma GCC diagnostic pop

@@ -1,4 +1,5 @@
 #include "CrossoverFilters.h"
+#include "FilterLanes.h"
 #include "RateClass.h"
 #include <array>
 #include <cstddef>
@@ -106,4 +107,73 @@ void Crossover10k::loadCoefficients (int rateClass)
     a2 = c.a2;
     a3 = c.a3;
     a4 = c.a4;
+}
+
+namespace
+{
+template <class Vec>
+[[gnu::always_inline]] inline void runBanks (const Crossover10k* const (&filters)[4], CrossoverHistory* const (&histories)[4],
+                                             double* frames, int n) noexcept
+{
+    using filter_lanes::CrossoverBank;
+    if constexpr (sizeof (Vec) == 4 * sizeof (double))
+    {
+        CrossoverBank<Vec> bank (filters, histories);
+        for (int i = 0; i < n; ++i)
+            simd::storeQuad (frames + 4 * i, bank.step (simd::loadQuad (frames + 4 * i)));
+        bank.store();
+    }
+    else
+    {
+        CrossoverBank<Vec> low ({ filters[0], filters[1] }, { histories[0], histories[1] });
+        CrossoverBank<Vec> high ({ filters[2], filters[3] }, { histories[2], histories[3] });
+        for (int i = 0; i < n; ++i)
+        {
+            simd::storePair (frames + 4 * i, low.step (simd::loadPair (frames + 4 * i)));
+            simd::storePair (frames + 4 * i + 2, high.step (simd::loadPair (frames + 4 * i + 2)));
+        }
+        low.store();
+        high.store();
+    }
+}
+
+#if defined(__x86_64__)
+__attribute__ ((target ("avx2"), noinline)) void runQuadsAvx2 (const Crossover10k* const (&filters)[4],
+                                                                CrossoverHistory* const (&histories)[4], double* frames,
+                                                                int n) noexcept
+{
+    runBanks<simd::Quad> (filters, histories, frames, n);
+}
+#endif
+} // namespace
+
+void filter_lanes::runCrossoverQuads (const Crossover10k* const (&filters)[4], CrossoverHistory* const (&histories)[4],
+                                      double* frames, int n) noexcept
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return runQuadsAvx2 (filters, histories, frames, n);
+#endif
+    runBanks<simd::Pair> (filters, histories, frames, n);
+}
+
+#if defined(__x86_64__)
+namespace
+{
+__attribute__ ((target ("avx2"), noinline)) void runTwoCrossoverBankAvx2 (Crossover10k& a, double* aLeft, double* aRight, Crossover10k& b,
+                                                                     double* bLeft, double* bRight, int n) noexcept
+{
+    filter_lanes::runQuadBank<filter_lanes::CrossoverBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+}
+} // namespace
+#endif
+
+void filter_lanes::runTwoBlocks (Crossover10k& a, double* aLeft, double* aRight, Crossover10k& b, double* bLeft, double* bRight,
+                                 int n) noexcept
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return runTwoCrossoverBankAvx2 (a, aLeft, aRight, b, bLeft, bRight, n);
+#endif
+    runLanes<CrossoverLanes> (a, aLeft, aRight, b, bLeft, bRight, n);
 }

@@ -1,4 +1,5 @@
 #include "LP4k2_6P.h"
+#include "FilterLanes.h"
 #include "RateClass.h"
 #include <array>
 #include <cstddef>
@@ -82,4 +83,25 @@ void LP4k2_6P::loadCoefficients (int rateClass)
     a4 = c.a4;
     a5 = c.a5;
     a6 = c.a6;
+}
+
+#if defined(__x86_64__)
+namespace
+{
+__attribute__ ((target ("avx2"), noinline)) void runTwoSixthOrderBankAvx2 (LP4k2_6P& a, double* aLeft, double* aRight, LP4k2_6P& b,
+                                                                     double* bLeft, double* bRight, int n) noexcept
+{
+    filter_lanes::runQuadBank<filter_lanes::SixthOrderBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+}
+} // namespace
+#endif
+
+void filter_lanes::runTwoBlocks (LP4k2_6P& a, double* aLeft, double* aRight, LP4k2_6P& b, double* bLeft, double* bRight,
+                                 int n) noexcept
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return runTwoSixthOrderBankAvx2 (a, aLeft, aRight, b, bLeft, bRight, n);
+#endif
+    runLanes<SixthOrderLanes> (a, aLeft, aRight, b, bLeft, bRight, n);
 }

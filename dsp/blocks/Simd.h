@@ -18,6 +18,7 @@ namespace simd
 {
 typedef double Pair __attribute__ ((vector_size (16))); // two doubles: left and right, or two chains
 typedef float Float4 __attribute__ ((vector_size (16)));
+typedef float Float2 __attribute__ ((vector_size (8)));
 typedef int Int4 __attribute__ ((vector_size (16)));
 
 inline Pair pair (double first, double second) noexcept { return Pair { first, second }; }
@@ -73,4 +74,28 @@ inline float clampUnit (float m) noexcept
     return 0.0f > m ? 0.0f : m;
 #endif
 }
+
+// Four doubles: one AVX register in the functions built for AVX2 (simd::wide), two
+// 128-bit registers elsewhere. Lane masks for __builtin_shuffle and comparisons.
+typedef double Quad __attribute__ ((vector_size (32)));
+typedef long long Mask2 __attribute__ ((vector_size (16)));
+typedef long long Mask4 __attribute__ ((vector_size (32)));
+typedef double UnalignedQuad __attribute__ ((vector_size (32), aligned (8)));
+// (Inlined only; GCC's note on the calling convention of 32-byte vectors without AVX
+// does not apply.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+[[gnu::always_inline]] inline Quad loadQuad (const double* p) noexcept { return *reinterpret_cast<const UnalignedQuad*> (p); }
+[[gnu::always_inline]] inline void storeQuad (double* p, Quad v) noexcept { *reinterpret_cast<UnalignedQuad*> (p) = v; }
+#pragma GCC diagnostic pop
+
+// Whether the process may take the AVX2 paths: the processor has AVX2 and the
+// environment variable AMBREL_NO_AVX2 is not set (so the tests can run both paths).
+// Decided once, before main.
+bool wideVectorsAvailable() noexcept;
+#if defined(__x86_64__)
+inline const bool wide = wideVectorsAvailable();
+#else
+inline constexpr bool wide = false;
+#endif
 } // namespace simd

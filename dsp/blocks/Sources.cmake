@@ -16,5 +16,9 @@ set(AMBREL_BLOCK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WavetableOsc.cpp)
 # The chirp cascade's block path keeps neighbouring sections in separate registers;
 # GCC's straight-line vectoriser packs them into shuffled pairs and halves its speed.
+# The AVX2 paths pass four-double vectors only inside their inlined code, so GCC's
+# notes on the calling convention of 32-byte vectors without AVX do not apply.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ChirpCascade.cpp PROPERTIES
-    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>")
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize;-Wno-psabi>")
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ChirpDownSampleFilter.cpp ${CMAKE_CURRENT_LIST_DIR}/CrossoverFilters.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LP4k2_6P.cpp PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-psabi>")

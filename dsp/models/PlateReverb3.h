@@ -83,14 +83,19 @@ private:
         decimationCounter = 0;
     }
 
-    // Tone glide and the four modulation values of one sample; returns t.
-    inline double preamble (float m[4]) noexcept;
-    // The input stage of a pass into diffusedLeft / diffusedRight (see the .cpp).
+    // The input stage of a pass into diffused (see the .cpp).
     void inputPassStereo (const float* left, const float* right, int numSamples) noexcept;
     void inputPassMono (const float* left, const float* right, int numSamples) noexcept;
-    // The tank loop on the left memories, every stage adding d.
-    inline void monoTank (double g, double d, const float m[4], double t) noexcept;
-    inline double wetMono (const int taps[4], const double weights[4]) const noexcept;
+    void monoTankPass (float* left, float* right, int numSamples);
+    // The decimation counter's steps in closed form: sample i of a pass goes to the
+    // cascade when (counter + i) & mask is 0; after n samples the counter is the
+    // masked count of the last one plus 1.
+    int firstTakenSample() const noexcept { return (-decimationCounter) & decimationMask; }
+    void advanceDecimation (int numSamples) noexcept
+    {
+        if (numSamples > 0)
+            decimationCounter = ((decimationCounter + numSamples - 1) & decimationMask) + 1;
+    }
 
     OnePoleV2 inputHighpass;
     DelayingAllpassFilterS diffuser1, diffuser2, diffuser3, diffuser4;
@@ -117,9 +122,9 @@ private:
 
     // Per-pass buffers: the cascade's inputs (replaced by its outputs) and the
     // diffused input of each sample.
-    double dispersionLeft[passLength] {};
-    double dispersionRight[passLength] {};
-    double diffusedLeft[passLength] {};
-    double diffusedRight[passLength] {};
-    double highLeft[passLength] {}, highRight[passLength] {}; // the high band of a stereo pass
+    double dispersionFrames[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1
+    double diffused[2 * passLength] {}; // stereo: left at 2 i, right at 2 i + 1; mono: at i
+    // The bands of a pass, four doubles a sample: stereo low left, low right, high left,
+    // high right; mono low, high.
+    double bands[4 * passLength] {};
 };

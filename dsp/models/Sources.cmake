@@ -6,6 +6,7 @@ set(AMBREL_MODEL_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ConcertHallReverb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConcertHallReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PlateReverb3.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PlateReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringReverb.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpringReverbFlow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ShimmerReverb.cpp

@@ -261,8 +261,7 @@ template <class Lanes, int Channels, class Block, class Rows>
 void SpringReverb::runSpringLanes (Block Spring::*block, Rows& rows, int n) noexcept
 {
     if constexpr (Channels == 2)
-        filter_lanes::runLanes<Lanes> (springs[0].*block, rows[aLeft], rows[aRight], springs[1].*block, rows[bLeft], rows[bRight],
-                                       n);
+        filter_lanes::runTwoBlocks (springs[0].*block, rows[aLeft], rows[aRight], springs[1].*block, rows[bLeft], rows[bRight], n);
     else
         filter_lanes::runLanes<Lanes> (springs[0].*block, rows[aLeft], rows[bLeft], n);
 }

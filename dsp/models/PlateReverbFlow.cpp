@@ -1,0 +1,457 @@
+// The plate's flows: the input pass (band splits, the decimated cascade, the high
+// band's alignment and the diffusers) and the tank passes, block-wise on local views
+// of the blocks. Audio thread; no allocation.
+#include "PlateReverb3.h"
+#include "BlockViews.h"
+#include "FilterLanes.h"
+#include "OscillatorQuad.h"
+#include "TankStage.h"
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace
+{
+// Tap weights of tankDelay1 ... tankDelay4 per output, and the wet scale (single-precision constant).
+constexpr double tapWeightsLeft[4] = { 1.5, 1.2, 0.8, 1.0 };
+constexpr double tapWeightsRight[4] = { 0.8, 1.2, 1.5, 1.0 };
+constexpr double wetScale = (double) 0.312f;
+
+// wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
+inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
+{
+    return wetScale * (w[0] * p + w[1] * q + w[2] * r + w[3] * s);
+}
+
+using namespace block_views;
+
+inline Pair tapSum (const double w[4], Pair p, Pair q, Pair r, Pair s) noexcept
+{
+    Pair sum = splat (w[0]) * p + splat (w[1]) * q;
+    sum = sum + splat (w[2]) * r;
+    sum = sum + splat (w[3]) * s;
+    return splat (wetScale) * sum;
+}
+
+// The tank stage's tone section: the blend l + (x - l) t with the low-pass (the
+// operations of stageMono after the second allpass).
+template <class Frame>
+struct PlateTone
+{
+    Pole<Frame> lowpass;
+
+    explicit PlateTone (OnePoleV2& l) noexcept : lowpass (l) {}
+
+    inline Frame operator() (Frame x, Frame t) noexcept
+    {
+        const Frame l = lowpass.lowpass (x);
+        return l + (x - l) * t;
+    }
+};
+
+using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
+using StageMono = TankStage<double, 2, PlateTone<double>>;
+
+// A delay line's tap as read after every step of a run: once k + 1 steps are done,
+// the frame d positions behind the write position (Line::pairBehindAfter (k + 1, d))
+// is first + 2 k, for k below framesToEnd (the tap's own wrap ends the run).
+struct RunTap
+{
+    const double* first;
+    int framesToEnd;
+
+    RunTap (const Line& l, int d) noexcept
+    {
+        const std::ptrdiff_t span = 2 * (std::ptrdiff_t) l.length;
+        std::ptrdiff_t offset = (l.cursor - l.begin) + 2 - 2 * (std::ptrdiff_t) d;
+        if (offset < 0)
+            offset += span;
+        else if (offset >= span)
+            offset -= span;
+        first = l.begin + offset;
+        framesToEnd = (int) ((l.end - first) / 2);
+    }
+    inline Pair pairAt (int k) const noexcept { return simd::loadPair (first + 2 * k); }
+    inline double leftAt (int k) const noexcept { return first[2 * k]; }
+};
+using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
+
+// A SmoothVolume for one pass: its ramp step on a local gain; the gain and the ramp
+// position go back when the view ends.
+class GainView
+{
+public:
+    explicit GainView (SmoothVolume& s) noexcept
+        : home (s), gain (s.gain), target (s.target), increment (s.increment), counter (s.rampCounter), length (s.rampLength)
+    {}
+    ~GainView()
+    {
+        home.gain = gain;
+        home.rampCounter = counter;
+    }
+    GainView (const GainView&) = delete;
+    GainView& operator= (const GainView&) = delete;
+
+    // The gain of the next sample.
+    inline double next() noexcept
+    {
+        if (counter < length)
+        {
+            ++counter;
+            gain += increment;
+            if (counter == length)
+                gain = target;
+        }
+        return gain;
+    }
+
+private:
+    SmoothVolume& home;
+    double gain;
+    const double target, increment;
+    int16_t counter;
+    const int length;
+};
+
+// left[i], right[i] = wet g + dry h, each lane rounded to single precision.
+inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair dry, double h) noexcept
+{
+    const simd::Float2 out = __builtin_convertvector (wet * splat (g) + dry * splat (h), simd::Float2);
+    left[i] = out[0];
+    right[i] = out[1];
+}
+
+// The read points of the four stages' modulated allpasses at step k of a run, as
+// ModLine::readPointAt (write + k, m) gives them: the single-precision arithmetic on
+// the four stages as lanes. A position outside the line, which takes fmod, sends
+// the step to the lines' own readPointAt.
+class ModReadPoints
+{
+public:
+    template <class Stage>
+    ModReadPoints (Stage& a, Stage& b, Stage& c, Stage& d) noexcept
+        : lines { &a.modAllpass, &b.modAllpass, &c.modAllpass, &d.modAllpass },
+          write { a.modAllpass.write, b.modAllpass.write, c.modAllpass.write, d.modAllpass.write },
+          length { a.modAllpass.length, b.modAllpass.length, c.modAllpass.length, d.modAllpass.length },
+          lengthAsFloat { a.modAllpass.lengthAsFloat, b.modAllpass.lengthAsFloat, c.modAllpass.lengthAsFloat,
+                          d.modAllpass.lengthAsFloat },
+          depthAsFloat { a.modAllpass.depthAsFloat, b.modAllpass.depthAsFloat, c.modAllpass.depthAsFloat,
+                         d.modAllpass.depthAsFloat }
+    {}
+
+    inline void at (int k, const float (&m)[4], ReadPoint (&r)[4]) const noexcept
+    {
+        using simd::select;
+        using simd::splat4;
+        Float4 clamped { m[0], m[1], m[2], m[3] };
+        clamped = select (splat4 (1.0f) < clamped, splat4 (1.0f), clamped);
+        clamped = select (splat4 (0.0f) > clamped, splat4 (0.0f), clamped);
+        Float4 p = simd::toFloat (write + k) - depthAsFloat * clamped;
+        p = select (p < splat4 (0.0f), p + lengthAsFloat, p);
+        const Int4 inside = (p >= splat4 (0.0f)) & (p < lengthAsFloat);
+        if ((inside[0] & inside[1] & inside[2] & inside[3]) == 0)
+        {
+            for (int j = 0; j < 4; ++j)
+                r[j] = lines[j]->readPointAt (lines[j]->write + k, m[j]);
+            return;
+        }
+        const Int4 i = simd::truncate (p);
+        const Int4 next = i + 1;
+        const Int4 wrapped = ~(next >= length) & next;
+        const Float4 fraction = p - simd::toFloat (i);
+        const simd::Pair low = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 0, 1), simd::Pair);
+        const simd::Pair high = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 2, 3), simd::Pair);
+        r[0] = { i[0], wrapped[0], low[0] };
+        r[1] = { i[1], wrapped[1], low[1] };
+        r[2] = { i[2], wrapped[2], high[0] };
+        r[3] = { i[3], wrapped[3], high[1] };
+    }
+
+private:
+    using Float4 = simd::Float4;
+    using Int4 = simd::Int4;
+    const ModLine* lines[4];
+    Int4 write, length;
+    Float4 lengthAsFloat, depthAsFloat;
+};
+
+// TankStage::processAt with the modulated allpass's read point given.
+template <class Frame, class Stage>
+inline Frame stageAt (Stage& s, int k, Frame x, const ReadPoint& r, Frame t) noexcept
+{
+    Frame d;
+    const int w = s.modAllpass.write + k;
+    if constexpr (std::is_same_v<Frame, Pair>)
+        x = ModDelayingAllpassFilterS::step (s.modAllpass.frames, r, w, x, s.modAllpass.gPair, d);
+    else
+        x = ModDelayingAllpassFilterS::step (s.modAllpass.frames, r, w, x, s.modAllpass.g, d);
+    x = allpassAt (s.allpasses[0], k, x, s.g[0]);
+    x = allpassAt (s.allpasses[1], k, x, s.g[1]);
+    return delayAt (s.delay, k, s.tone (x, t));
+}
+} // namespace
+
+void PlateReverb3::stereoFlow (float* left, float* right, int numSamples)
+{
+    clearIfStereoChanged();
+    for (int start = 0; start < numSamples; start += passLength)
+    {
+        const int n = std::min (passLength, numSamples - start);
+        if (stereoOn)
+            processMonoToStereoPass (left + start, right + start, n);
+        else
+            processStereoPass (left + start, right + start, n);
+    }
+}
+
+void PlateReverb3::monoFlow (float* samples, int numSamples)
+{
+    for (int start = 0; start < numSamples; start += passLength)
+        processMonoPass (samples + start, std::min (passLength, numSamples - start));
+}
+
+// The input stage of one pass, ahead of the tank: it depends on the input only, so
+// running it for the whole pass first changes no result. The low band is taken up to
+// the cascade for every sample and the cascade runs once on the samples it takes
+// (its block path gives exactly the results of per-sample calls); then each sample
+// picks up its cascade output (or 0), is joined by the aligned high band, high-passed
+// and diffused into diffused (frames of both channels in stereo).
+void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
+{
+    // Both band splits at once on both channels: the four lanes of bands are the low
+    // and high band of left and right.
+    CrossoverHistory* const firstHistories[4] = { &bandSplitLow1.historyLeft, &bandSplitLow1.historyRight,
+                                                   &bandSplitHigh1.historyLeft, &bandSplitHigh1.historyRight };
+    CrossoverHistory* const secondHistories[4] = { &bandSplitLow2.historyLeft, &bandSplitLow2.historyRight,
+                                                    &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair x = pairOf ((double) left[i], (double) right[i]);
+        simd::storePair (bands + 4 * i, x);
+        simd::storePair (bands + 4 * i + 2, x);
+    }
+    filter_lanes::runCrossoverQuads ({ &bandSplitLow1, &bandSplitLow1, &bandSplitHigh1, &bandSplitHigh1 }, firstHistories, bands,
+                                     numSamples);
+
+    // The samples the cascade takes: every decimationFactor-th from firstTaken.
+    const int firstTaken = firstTakenSample();
+    int gathered = 0;
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        simd::storePair (dispersionFrames + 2 * gathered++, simd::loadPair (bands + 4 * i));
+    dispersion.processFramesBlock (dispersionFrames, gathered);
+
+    const Pair factor = splat ((double) decimationFactor);
+    for (int i = 0; i < numSamples; ++i)
+        simd::storePair (bands + 4 * i, splat (0.0));
+    int taken = 0;
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        simd::storePair (bands + 4 * i, simd::loadPair (dispersionFrames + 2 * taken++) * factor);
+    advanceDecimation (numSamples);
+    filter_lanes::runCrossoverQuads ({ &bandSplitLow2, &bandSplitLow2, &bandSplitHigh2, &bandSplitHigh2 }, secondHistories, bands,
+                                     numSamples);
+
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
+    const Pair g3 = splat ((double) diffuser3.coefficient), g4 = splat ((double) diffuser4.coefficient);
+    PoleStereo highpass (inputHighpass);
+    highBandDelay.processFrames (bands + 2, 4, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Pair y = highpass.highpass (simd::loadPair (bands + 4 * i + 2) + simd::loadPair (bands + 4 * i));
+        y = allpassStereo (d1, y, g1);
+        y = allpassStereo (d2, y, g2);
+        y = allpassStereo (d3, y, g3);
+        y = allpassStereo (d4, y, g4);
+        simd::storePair (diffused + 2 * i, y);
+    }
+}
+
+// The same in mono on the left memories: the input is the mean of left and right, or
+// left alone when right is null.
+void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
+{
+    // The band splits on the left memories, two filters side by side: the first pair
+    // on the input (low band in diffused, high band in bands), the second on
+    // the decimated low band and the high band.
+    double* const low = diffused;
+    for (int i = 0; i < numSamples; ++i)
+        low[i] = right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i];
+    {
+        filter_lanes::CrossoverLanes split (bandSplitLow1, bandSplitLow1.historyLeft, bandSplitHigh1, bandSplitHigh1.historyLeft);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair y = split.step (pairOf (low[i], low[i]));
+            low[i] = y[0];
+            bands[i] = y[1];
+        }
+        split.store();
+    }
+
+    const int firstTaken = firstTakenSample();
+    int gathered = 0;
+    for (int i = firstTaken; i < numSamples; i += decimationFactor)
+        dispersionFrames[gathered++] = low[i];
+    dispersion.processMonoBlock (dispersionFrames, gathered);
+    for (int i = 0; i < numSamples; ++i)
+        low[i] = 0.0;
+    for (int i = firstTaken, taken = 0; i < numSamples; i += decimationFactor)
+        low[i] = dispersionFrames[taken++] * (double) decimationFactor;
+    advanceDecimation (numSamples);
+
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const double g1 = (double) diffuser1.coefficient, g2 = (double) diffuser2.coefficient;
+    const double g3 = (double) diffuser3.coefficient, g4 = (double) diffuser4.coefficient;
+    PoleMono highpass (inputHighpass);
+    filter_lanes::CrossoverLanes split (bandSplitLow2, bandSplitLow2.historyLeft, bandSplitHigh2, bandSplitHigh2.historyLeft);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Pair y2 = split.step (pairOf (low[i], bands[i]));
+        double hi = y2[1];
+        highBandDelay.processMono (hi);
+        double y = highpass.highpass (hi + y2[0]);
+        y = allpassMono (d1, y, g1);
+        y = allpassMono (d2, y, g2);
+        y = allpassMono (d3, y, g3);
+        y = allpassMono (d4, y, g4);
+        diffused[i] = y;
+    }
+    split.store();
+}
+
+// StereoOn off: each channel through its own memories; both outputs use the left taps.
+// The tank runs on local views, both channels as one pair of doubles.
+void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
+{
+    inputPassStereo (left, right, numSamples);
+    if (numSamples <= 0)
+        return;
+
+    const Pair g = splat ((double) reverbAmount);
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+    const int tap0 = tapsLeft[0], tap1 = tapsLeft[1], tap2 = tapsLeft[2], tap3 = tapsLeft[3];
+    StageStereo stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
+    StageStereo stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
+    StageStereo stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
+    StageStereo stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
+    Pair feedback = pairOf (feedbackLeft, feedbackRight);
+
+    // Runs of samples in which no line wraps: every line's k-th frame of the run is
+    // its cursor plus k, and the cursors move on once per run.
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    GainView dryView (drySmoother), wetView (wetSmoother);
+    for (int i = 0; i < numSamples;)
+    {
+        const RunTap taps[4] = { { stage1.delay, tap0 }, { stage2.delay, tap1 }, { stage3.delay, tap2 }, { stage4.delay, tap3 } };
+        const int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
+                                    stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
+                                    taps[3].framesToEnd });
+        const ModReadPoints points (stage1, stage2, stage3, stage4);
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone = (tone - toneTarget) * smoothing + toneTarget;
+            float m[4];
+            mods.next (m);
+            const Pair t = splat ((double) tone);
+
+            const Pair dry = pairOf ((double) left[i], (double) right[i]);
+            const Pair d = simd::loadPair (diffused + 2 * i);
+
+            ReadPoint r[4];
+            points.at (k, m, r);
+            Pair v = stageAt (stage1, k, g * feedback + d, r[0], t);
+            v = stageAt (stage2, k, g * v + d, r[1], t);
+            v = stageAt (stage3, k, g * v + d, r[2], t);
+            feedback = stageAt (stage4, k, g * v + d, r[3], t);
+
+            const Pair wet = tapSum (tapWeightsLeft, taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
+            const double dryGain = dryView.next();
+            storeMix (left, right, i, wet, wetView.next(), dry, dryGain);
+        }
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+    }
+
+    toneCurrent = tone;
+    feedbackLeft = lane0 (feedback);
+    feedbackRight = lane1 (feedback);
+}
+
+// StereoOn on: one tank fed the mean of both inputs; the two tap sets give L and R.
+void PlateReverb3::processMonoToStereoPass (float* left, float* right, int numSamples)
+{
+    inputPassMono (left, right, numSamples);
+    monoTankPass (left, right, numSamples);
+}
+
+// Mono: the StereoOn flow on the one input, left taps only.
+void PlateReverb3::processMonoPass (float* samples, int numSamples)
+{
+    inputPassMono (samples, nullptr, numSamples);
+    monoTankPass (samples, nullptr, numSamples);
+}
+
+// The tank on the left memories, fed diffused, in runs as the stereo pass; with
+// right null the left taps give the one output.
+void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
+{
+    const double g = (double) reverbAmount;
+    const float toneTarget = toneAmount, smoothing = toneSmoothing;
+    float tone = toneCurrent;
+    StageMono stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
+    StageMono stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
+    StageMono stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
+    StageMono stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
+    double feedback = feedbackLeft;
+
+    OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    GainView dryView (drySmoother), wetView (wetSmoother);
+    for (int i = 0; i < numSamples;)
+    {
+        // The right taps are read only when there is a right output.
+        const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
+        const RunTap tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
+                                 { stage4.delay, tapsLeft[3] } };
+        const RunTap tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
+                                 { stage4.delay, rightTaps[3] } };
+        int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        for (int j = 0; j < 4; ++j)
+            run = std::min ({ run, tapL[j].framesToEnd, tapR[j].framesToEnd });
+        const ModReadPoints points (stage1, stage2, stage3, stage4);
+        for (int k = 0; k < run; ++k, ++i)
+        {
+            tone = (tone - toneTarget) * smoothing + toneTarget;
+            float m[4];
+            mods.next (m);
+            const double t = (double) tone;
+
+            const double d = diffused[i];
+            ReadPoint r[4];
+            points.at (k, m, r);
+            double v = stageAt (stage1, k, g * feedback + d, r[0], t);
+            v = stageAt (stage2, k, g * v + d, r[1], t);
+            v = stageAt (stage3, k, g * v + d, r[2], t);
+            feedback = stageAt (stage4, k, g * v + d, r[3], t);
+
+            const double dryGain = dryView.next(), wetGain = wetView.next();
+            if (right != nullptr)
+            {
+                // The left and right tap sets as the lanes of one sum.
+                const auto tap = [k, &tapL, &tapR] (int j) noexcept { return pairOf (tapL[j].leftAt (k), tapR[j].leftAt (k)); };
+                Pair wet = pairOf (tapWeightsLeft[0], tapWeightsRight[0]) * tap (0) + pairOf (tapWeightsLeft[1], tapWeightsRight[1]) * tap (1);
+                wet = wet + pairOf (tapWeightsLeft[2], tapWeightsRight[2]) * tap (2);
+                wet = wet + pairOf (tapWeightsLeft[3], tapWeightsRight[3]) * tap (3);
+                storeMix (left, right, i, splat (wetScale) * wet, wetGain, pairOf ((double) left[i], (double) right[i]), dryGain);
+            }
+            else
+            {
+                const double wet = tapSum (tapWeightsLeft, tapL[0].leftAt (k), tapL[1].leftAt (k), tapL[2].leftAt (k), tapL[3].leftAt (k));
+                left[i] = (float) (wet * wetGain + (double) left[i] * dryGain);
+            }
+        }
+        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+    }
+
+    toneCurrent = tone;
+    feedbackLeft = feedback;
+}
