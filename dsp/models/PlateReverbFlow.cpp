@@ -75,7 +75,6 @@ struct RunTap
     inline Pair pairAt (int k) const noexcept { return simd::loadPair (first + 2 * k); }
     inline double leftAt (int k) const noexcept { return first[2 * k]; }
 };
-using ReadPoint = ModDelayingAllpassFilterS::ReadPoint;
 
 // A SmoothVolume for one pass: its ramp step on a local gain; the gain and the ramp
 // position go back when the view ends.
@@ -122,74 +121,6 @@ inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair
     right[i] = out[1];
 }
 
-// The read points of the four stages' modulated allpasses at step k of a run, as
-// ModLine::readPointAt (write + k, m) gives them: the single-precision arithmetic on
-// the four stages as lanes. A position outside the line, which takes fmod, sends
-// the step to the lines' own readPointAt.
-class ModReadPoints
-{
-public:
-    template <class Stage>
-    ModReadPoints (Stage& a, Stage& b, Stage& c, Stage& d) noexcept
-        : lines { &a.modAllpass, &b.modAllpass, &c.modAllpass, &d.modAllpass },
-          write { a.modAllpass.write, b.modAllpass.write, c.modAllpass.write, d.modAllpass.write },
-          length { a.modAllpass.length, b.modAllpass.length, c.modAllpass.length, d.modAllpass.length },
-          lengthAsFloat { a.modAllpass.lengthAsFloat, b.modAllpass.lengthAsFloat, c.modAllpass.lengthAsFloat,
-                          d.modAllpass.lengthAsFloat },
-          depthAsFloat { a.modAllpass.depthAsFloat, b.modAllpass.depthAsFloat, c.modAllpass.depthAsFloat,
-                         d.modAllpass.depthAsFloat }
-    {}
-
-    inline void at (int k, const float (&m)[4], ReadPoint (&r)[4]) const noexcept
-    {
-        using simd::select;
-        using simd::splat4;
-        Float4 clamped { m[0], m[1], m[2], m[3] };
-        clamped = select (splat4 (1.0f) < clamped, splat4 (1.0f), clamped);
-        clamped = select (splat4 (0.0f) > clamped, splat4 (0.0f), clamped);
-        Float4 p = simd::toFloat (write + k) - depthAsFloat * clamped;
-        p = select (p < splat4 (0.0f), p + lengthAsFloat, p);
-        const Int4 inside = (p >= splat4 (0.0f)) & (p < lengthAsFloat);
-        if ((inside[0] & inside[1] & inside[2] & inside[3]) == 0)
-        {
-            for (int j = 0; j < 4; ++j)
-                r[j] = lines[j]->readPointAt (lines[j]->write + k, m[j]);
-            return;
-        }
-        const Int4 i = simd::truncate (p);
-        const Int4 next = i + 1;
-        const Int4 wrapped = ~(next >= length) & next;
-        const Float4 fraction = p - simd::toFloat (i);
-        const simd::Pair low = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 0, 1), simd::Pair);
-        const simd::Pair high = __builtin_convertvector (__builtin_shufflevector (fraction, fraction, 2, 3), simd::Pair);
-        r[0] = { i[0], wrapped[0], low[0] };
-        r[1] = { i[1], wrapped[1], low[1] };
-        r[2] = { i[2], wrapped[2], high[0] };
-        r[3] = { i[3], wrapped[3], high[1] };
-    }
-
-private:
-    using Float4 = simd::Float4;
-    using Int4 = simd::Int4;
-    const ModLine* lines[4];
-    Int4 write, length;
-    Float4 lengthAsFloat, depthAsFloat;
-};
-
-// TankStage::processAt with the modulated allpass's read point given.
-template <class Frame, class Stage>
-inline Frame stageAt (Stage& s, int k, Frame x, const ReadPoint& r, Frame t) noexcept
-{
-    Frame d;
-    const int w = s.modAllpass.write + k;
-    if constexpr (std::is_same_v<Frame, Pair>)
-        x = ModDelayingAllpassFilterS::step (s.modAllpass.frames, r, w, x, s.modAllpass.gPair, d);
-    else
-        x = ModDelayingAllpassFilterS::step (s.modAllpass.frames, r, w, x, s.modAllpass.g, d);
-    x = allpassAt (s.allpasses[0], k, x, s.g[0]);
-    x = allpassAt (s.allpasses[1], k, x, s.g[1]);
-    return delayAt (s.delay, k, s.tone (x, t));
-}
 } // namespace
 
 void PlateReverb3::stereoFlow (float* left, float* right, int numSamples)
@@ -340,6 +271,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     // Runs of samples in which no line wraps: every line's k-th frame of the run is
     // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     GainView dryView (drySmoother), wetView (wetSmoother);
     for (int i = 0; i < numSamples;)
     {
@@ -347,23 +279,21 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
         const int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
                                     stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
                                     taps[3].framesToEnd });
-        const ModReadPoints points (stage1, stage2, stage3, stage4);
+        sweeps.startRun();
         for (int k = 0; k < run; ++k, ++i)
         {
             tone = (tone - toneTarget) * smoothing + toneTarget;
-            float m[4];
-            mods.next (m);
             const Pair t = splat ((double) tone);
 
             const Pair dry = pairOf ((double) left[i], (double) right[i]);
             const Pair d = simd::loadPair (diffused + 2 * i);
 
-            ReadPoint r[4];
-            points.at (k, m, r);
-            Pair v = stageAt (stage1, k, g * feedback + d, r[0], t);
-            v = stageAt (stage2, k, g * v + d, r[1], t);
-            v = stageAt (stage3, k, g * v + d, r[2], t);
-            feedback = stageAt (stage4, k, g * v + d, r[3], t);
+            ModQuad::Points r;
+            sweeps.at (k, mods.next(), r);
+            Pair v = stage1.processAt (k, g * feedback + d, r[0], t);
+            v = stage2.processAt (k, g * v + d, r[1], t);
+            v = stage3.processAt (k, g * v + d, r[2], t);
+            feedback = stage4.processAt (k, g * v + d, r[3], t);
 
             const Pair wet = tapSum (tapWeightsLeft, taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
             const double dryGain = dryView.next();
@@ -405,6 +335,7 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
     double feedback = feedbackLeft;
 
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
+    ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     GainView dryView (drySmoother), wetView (wetSmoother);
     for (int i = 0; i < numSamples;)
     {
@@ -417,21 +348,19 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
         int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
         for (int j = 0; j < 4; ++j)
             run = std::min ({ run, tapL[j].framesToEnd, tapR[j].framesToEnd });
-        const ModReadPoints points (stage1, stage2, stage3, stage4);
+        sweeps.startRun();
         for (int k = 0; k < run; ++k, ++i)
         {
             tone = (tone - toneTarget) * smoothing + toneTarget;
-            float m[4];
-            mods.next (m);
             const double t = (double) tone;
 
             const double d = diffused[i];
-            ReadPoint r[4];
-            points.at (k, m, r);
-            double v = stageAt (stage1, k, g * feedback + d, r[0], t);
-            v = stageAt (stage2, k, g * v + d, r[1], t);
-            v = stageAt (stage3, k, g * v + d, r[2], t);
-            feedback = stageAt (stage4, k, g * v + d, r[3], t);
+            ModQuad::Points r;
+            sweeps.at (k, mods.next(), r);
+            double v = stage1.processAt (k, g * feedback + d, r[0], t);
+            v = stage2.processAt (k, g * v + d, r[1], t);
+            v = stage3.processAt (k, g * v + d, r[2], t);
+            feedback = stage4.processAt (k, g * v + d, r[3], t);
 
             const double dryGain = dryView.next(), wetGain = wetView.next();
             if (right != nullptr)
