@@ -8,7 +8,9 @@
 #pragma once
 
 #include "ModuleBase.h"
+#include "Simd.h"
 #include <cmath>
+#include <cstring>
 
 class ChirpDelayLine final : public ModuleBase
 {
@@ -45,6 +47,48 @@ public:
         const ReadPoint r = readPoint (p.write, mod);
         sample = interpolate (bufferLeft, r);
         writeIndex = p.write + 1;
+    }
+
+    // The read distance of one step, whole samples back from the write position and
+    // the weight of the sample one further back; the noise is advanced by whoever
+    // formed it (readOffset, or ChirpReadQuad for four lines at once).
+    struct ReadOffset
+    {
+        int whole;
+        double fraction;
+    };
+
+    // One sample read at a distance formed elsewhere: processStereoModulated without its noise step.
+    __attribute__ ((always_inline)) void processStereoAt (double& left, double& right, ReadOffset offset) noexcept
+    {
+        const Positions p = beginStep();
+        scatter (bufferLeft, left, p);
+        scatter (bufferRight, right, p);
+        const ReadPoint r = readPointAt (p.write, offset);
+        left = interpolate (bufferLeft, r);
+        right = interpolate (bufferRight, r);
+        writeIndex = p.write + 1;
+    }
+
+    __attribute__ ((always_inline)) void processMonoAt (double& sample, ReadOffset offset) noexcept
+    {
+        const Positions p = beginStep();
+        scatter (bufferLeft, sample, p);
+        sample = interpolate (bufferLeft, readPointAt (p.write, offset));
+        writeIndex = p.write + 1;
+    }
+
+    // The fractional read distance in samples for smoothed noise value noise and modulation mod.
+    __attribute__ ((always_inline)) inline float readDistance (double noise, float mod) const noexcept
+    {
+        return (float) noise * noiseDepth + (float) length + mod * modDepth;
+    }
+
+    // A read distance split into whole samples and the fraction.
+    static inline ReadOffset splitDistance (float position) noexcept
+    {
+        const float whole = std::floor (position);
+        return { (int) whole, (double) (position - whole) };
     }
 
     // Nominal delay L (samples) and the three scatter spacings derived from it and
@@ -116,16 +160,99 @@ private:
             noiseIndex = 0;
         const double t = noiseTable != nullptr ? (double) noiseTable[noiseIndex] : 0.0;
         noiseState = (noiseState - t) * noiseSmoothing + t;
+        return readPointAt (w, splitDistance (readDistance (noiseState, mod)));
+    }
 
-        const float position = (float) noiseState * noiseDepth + (float) length + mod * modDepth;
-        const float whole = std::floor (position);
-        const int n = (int) whole;
-        const int newer = (w - n) & bufferMask;
-        return { newer, (newer - 1) & bufferMask, (double) (position - whole) };
+    static inline ReadPoint readPointAt (int w, ReadOffset offset) noexcept
+    {
+        const int newer = (w - offset.whole) & bufferMask;
+        return { newer, (newer - 1) & bufferMask, offset.fraction };
     }
 
     static inline double interpolate (const double* buffer, const ReadPoint& r) noexcept
     {
         return (buffer[r.older] - buffer[r.newer]) * r.fraction + buffer[r.newer];
     }
+};
+
+// The noise steps and read distances of four loop lines sharing one noise table, on
+// one vector: lane j for line j, every lane the operations of the line's own noise
+// step and readDistance in their order and precision (the smoothing in double, the
+// distance in single precision). The floor is a truncation where every distance lies
+// in [0, 2^22), where the two agree; otherwise the lanes take std::floor. Takes the
+// lines' noise positions and states when made; finish() gives them back.
+class ChirpReadQuad
+{
+public:
+    using Float4 = simd::Float4;
+    using Int4 = simd::Int4;
+    using Quad = simd::Quad;
+    using ReadOffset = ChirpDelayLine::ReadOffset;
+
+    struct Offsets
+    {
+        alignas (16) int whole[4];
+        alignas (32) double fraction[4];
+
+        inline ReadOffset operator[] (int j) const noexcept { return { whole[j], fraction[j] }; }
+    };
+
+    // Whether the lines can run together: one table, present.
+    static bool applies (const ChirpDelayLine& a, const ChirpDelayLine& b, const ChirpDelayLine& c,
+                         const ChirpDelayLine& d) noexcept
+    {
+        return a.noiseTable != nullptr && b.noiseTable == a.noiseTable && c.noiseTable == a.noiseTable
+               && d.noiseTable == a.noiseTable;
+    }
+
+    ChirpReadQuad (ChirpDelayLine& a, ChirpDelayLine& b, ChirpDelayLine& c, ChirpDelayLine& d) noexcept
+        : lines { &a, &b, &c, &d }, table (a.noiseTable), index { a.noiseIndex, b.noiseIndex, c.noiseIndex, d.noiseIndex },
+          state { a.noiseState, b.noiseState, c.noiseState, d.noiseState }, smoothing { a.noiseSmoothing, b.noiseSmoothing,
+                                                                                        c.noiseSmoothing, d.noiseSmoothing },
+          noiseDepth { a.noiseDepth, b.noiseDepth, c.noiseDepth, d.noiseDepth },
+          length { (float) a.length, (float) b.length, (float) c.length, (float) d.length }, modDepth { a.modDepth, b.modDepth,
+                                                                                                        c.modDepth, d.modDepth }
+    {}
+
+    // One step of every line for modulation values mod (lane j for line j).
+    inline void step (Float4 mod, Offsets& out) noexcept
+    {
+        const Int4 next = index + simd::splat4 (1);
+        index = next & (next <= simd::splat4 (ChirpDelayLine::noiseTableLength - 1));
+        const Quad t { (double) table[index[0]], (double) table[index[1]], (double) table[index[2]], (double) table[index[3]] };
+        state = (state - t) * smoothing + t;
+
+        const Float4 position = __builtin_convertvector(state, Float4) * noiseDepth + length + mod * modDepth;
+        const Int4 inRange = (position >= simd::splat4 (0.0f)) & (position < simd::splat4 (4194304.0f));
+        if ((inRange[0] & inRange[1] & inRange[2] & inRange[3]) != 0)
+        {
+            const Int4 whole = simd::truncate (position);
+            const Quad fraction = __builtin_convertvector(position - simd::toFloat (whole), Quad);
+            std::memcpy (out.whole, &whole, sizeof out.whole);
+            simd::storeQuad (out.fraction, fraction);
+            return;
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            const ReadOffset o = ChirpDelayLine::splitDistance (position[j]);
+            out.whole[j] = o.whole;
+            out.fraction[j] = o.fraction;
+        }
+    }
+
+    void finish() noexcept
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            lines[j]->noiseIndex = index[j];
+            lines[j]->noiseState = state[j];
+        }
+    }
+
+private:
+    ChirpDelayLine* lines[4];
+    const float* table;
+    Int4 index;
+    Quad state, smoothing;
+    Float4 noiseDepth, length, modDepth;
 };

@@ -47,6 +47,15 @@ inline void stepLine (ChirpDelayLine& line, double& left, double& right, float m
         line.processMonoModulated (left, mod);
 }
 
+template <int Channels>
+inline void stepLineAt (ChirpDelayLine& line, double& left, double& right, ChirpDelayLine::ReadOffset offset) noexcept
+{
+    if constexpr (Channels == 2)
+        line.processStereoAt (left, right, offset);
+    else
+        line.processMonoAt (left, offset);
+}
+
 // The slot of spring s on the right channel (in mono, its only slot).
 template <int Channels>
 constexpr int rightSlot (int s)
@@ -351,21 +360,46 @@ void SpringReverb::chunk (float* const (&io)[Channels], int n, const Routing& r)
         lowStart[s] = springs[s].lowLine.writeIndex;
         highStart[s] = springs[s].highLine.writeIndex;
     }
-    for (int i = 0; i < n; ++i)
+    ChirpDelayLine* const lines[4] = { &springs[0].lowLine, &springs[1].lowLine, &springs[0].highLine, &springs[1].highLine };
+    if (ChirpReadQuad::applies (*lines[0], *lines[1], *lines[2], *lines[3]))
     {
-        double low[slots] {}, high[slots] {};
-        for (int s = 0; s < 2; ++s)
-            stepLine<Channels> (springs[s].lowLine, low[s], low[rightSlot<Channels> (s)], work.mod[s][i]);
-        for (int p = 0; p < Channels; ++p)
-            springs[p].toneFilter.processStereo (low[p], low[p + Channels]);
-        for (int s = 0; s < 2; ++s)
-            stepLine<Channels> (springs[s].highLine, high[s], high[rightSlot<Channels> (s)], work.mod[s][i]);
-        for (int k = 0; k < slots; ++k)
+        ChirpReadQuad reads (*lines[0], *lines[1], *lines[2], *lines[3]);
+        for (int i = 0; i < n; ++i)
         {
-            lowFeedback[k][i + 1] = low[k];
-            highFeedback[k][i + 1] = high[k];
+            const float modA = work.mod[0][i], modB = work.mod[1][i];
+            ChirpReadQuad::Offsets o;
+            reads.step (simd::Float4 { modA, modB, modA, modB }, o);
+            double low[slots] {}, high[slots] {};
+            for (int s = 0; s < 2; ++s)
+                stepLineAt<Channels> (*lines[s], low[s], low[rightSlot<Channels> (s)], o[s]);
+            for (int p = 0; p < Channels; ++p)
+                springs[p].toneFilter.processStereo (low[p], low[p + Channels]);
+            for (int s = 0; s < 2; ++s)
+                stepLineAt<Channels> (*lines[2 + s], high[s], high[rightSlot<Channels> (s)], o[2 + s]);
+            for (int k = 0; k < slots; ++k)
+            {
+                lowFeedback[k][i + 1] = low[k];
+                highFeedback[k][i + 1] = high[k];
+            }
         }
+        reads.finish();
     }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            double low[slots] {}, high[slots] {};
+            for (int s = 0; s < 2; ++s)
+                stepLine<Channels> (springs[s].lowLine, low[s], low[rightSlot<Channels> (s)], work.mod[s][i]);
+            for (int p = 0; p < Channels; ++p)
+                springs[p].toneFilter.processStereo (low[p], low[p + Channels]);
+            for (int s = 0; s < 2; ++s)
+                stepLine<Channels> (springs[s].highLine, high[s], high[rightSlot<Channels> (s)], work.mod[s][i]);
+            for (int k = 0; k < slots; ++k)
+            {
+                lowFeedback[k][i + 1] = low[k];
+                highFeedback[k][i + 1] = high[k];
+            }
+        }
 
     // High band: loop inputs, 4200 Hz high-pass, the chirp band through the
     // decimated cascades, the top band through its alignment delay.
