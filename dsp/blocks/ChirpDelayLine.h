@@ -49,46 +49,40 @@ public:
         writeIndex = p.write + 1;
     }
 
-    // The read distance of one step, whole samples back from the write position and
-    // the weight of the sample one further back; the noise is advanced by whoever
-    // formed it (readOffset, or ChirpReadQuad for four lines at once).
-    struct ReadOffset
+    // Buffer positions of one step: the write position, the scatter's three positions,
+    // and the read point.
+    struct Positions
     {
-        int whole;
-        double fraction;
+        int write, p1, p2, p3;
     };
 
-    // One sample read at a distance formed elsewhere: processStereoModulated without its noise step.
-    __attribute__ ((always_inline)) void processStereoAt (double& left, double& right, ReadOffset offset) noexcept
+    struct ReadPoint
     {
-        const Positions p = beginStep();
+        int newer, older; // positions n and n + 1 samples back
+        double fraction;  // weight of the older one
+    };
+
+    // One sample at positions formed elsewhere (ChirpReadQuad, which also advances the
+    // noise and keeps the write position): processStereoModulated without those steps.
+    __attribute__ ((always_inline)) void processStereoAt (double& left, double& right, const Positions& p,
+                                                          const ReadPoint& r) noexcept
+    {
         scatter (bufferLeft, left, p);
         scatter (bufferRight, right, p);
-        const ReadPoint r = readPointAt (p.write, offset);
         left = interpolate (bufferLeft, r);
         right = interpolate (bufferRight, r);
-        writeIndex = p.write + 1;
     }
 
-    __attribute__ ((always_inline)) void processMonoAt (double& sample, ReadOffset offset) noexcept
+    __attribute__ ((always_inline)) void processMonoAt (double& sample, const Positions& p, const ReadPoint& r) noexcept
     {
-        const Positions p = beginStep();
         scatter (bufferLeft, sample, p);
-        sample = interpolate (bufferLeft, readPointAt (p.write, offset));
-        writeIndex = p.write + 1;
+        sample = interpolate (bufferLeft, r);
     }
 
     // The fractional read distance in samples for smoothed noise value noise and modulation mod.
     __attribute__ ((always_inline)) inline float readDistance (double noise, float mod) const noexcept
     {
         return (float) noise * noiseDepth + (float) length + mod * modDepth;
-    }
-
-    // A read distance split into whole samples and the fraction.
-    static inline ReadOffset splitDistance (float position) noexcept
-    {
-        const float whole = std::floor (position);
-        return { (int) whole, (double) (position - whole) };
     }
 
     // Nominal delay L (samples) and the three scatter spacings derived from it and
@@ -124,15 +118,11 @@ public:
     float modDepth = 0.0f;             // read excursion in samples per unit of mod
 
 private:
-    struct Positions
+    // A read distance split into whole samples and the fraction.
+    struct ReadOffset
     {
-        int write, p1, p2, p3;
-    };
-
-    struct ReadPoint
-    {
-        int newer, older; // positions n and n + 1 samples back
-        double fraction;  // weight of the older one
+        int whole;
+        double fraction;
     };
 
     inline Positions beginStep() noexcept
@@ -163,6 +153,12 @@ private:
         return readPointAt (w, splitDistance (readDistance (noiseState, mod)));
     }
 
+    static inline ReadOffset splitDistance (float position) noexcept
+    {
+        const float whole = std::floor (position);
+        return { (int) whole, (double) (position - whole) };
+    }
+
     static inline ReadPoint readPointAt (int w, ReadOffset offset) noexcept
     {
         const int newer = (w - offset.whole) & bufferMask;
@@ -173,28 +169,39 @@ private:
     {
         return (buffer[r.older] - buffer[r.newer]) * r.fraction + buffer[r.newer];
     }
+
+    friend class ChirpReadQuad;
 };
 
-// The noise steps and read distances of four loop lines sharing one noise table, on
-// one vector: lane j for line j, every lane the operations of the line's own noise
-// step and readDistance in their order and precision (the smoothing in double, the
-// distance in single precision). The floor is a truncation where every distance lies
-// in [0, 2^22), where the two agree; otherwise the lanes take std::floor. Takes the
-// lines' noise positions and states when made; finish() gives them back.
+// The noise steps, read distances and buffer positions of four loop lines sharing
+// one noise table, on vectors: lane j for line j, every lane the operations of the
+// line's own step in their order and precision (the noise smoothing in double, the
+// distance in single precision, the positions reduced by the mask). The floor is a
+// truncation where every distance lies in [0, 2^22), where the two agree; otherwise
+// the lanes take std::floor. Takes the lines' write and noise positions and noise
+// states when made; finish() gives them back.
 class ChirpReadQuad
 {
 public:
     using Float4 = simd::Float4;
     using Int4 = simd::Int4;
     using Quad = simd::Quad;
-    using ReadOffset = ChirpDelayLine::ReadOffset;
+    using Positions = ChirpDelayLine::Positions;
+    using ReadPoint = ChirpDelayLine::ReadPoint;
 
-    struct Offsets
+    // Lane j's positions and read point.
+    struct Points
     {
-        alignas (16) int whole[4];
+        alignas (16) int write[4];
+        alignas (16) int p1[4];
+        alignas (16) int p2[4];
+        alignas (16) int p3[4];
+        alignas (16) int newer[4];
+        alignas (16) int older[4];
         alignas (32) double fraction[4];
 
-        inline ReadOffset operator[] (int j) const noexcept { return { whole[j], fraction[j] }; }
+        inline Positions positions (int j) const noexcept { return { write[j], p1[j], p2[j], p3[j] }; }
+        inline ReadPoint read (int j) const noexcept { return { newer[j], older[j], fraction[j] }; }
     };
 
     // Whether the lines can run together: one table, present.
@@ -206,7 +213,9 @@ public:
     }
 
     ChirpReadQuad (ChirpDelayLine& a, ChirpDelayLine& b, ChirpDelayLine& c, ChirpDelayLine& d) noexcept
-        : lines { &a, &b, &c, &d }, table (a.noiseTable), index { a.noiseIndex, b.noiseIndex, c.noiseIndex, d.noiseIndex },
+        : lines { &a, &b, &c, &d }, table (a.noiseTable), write { a.writeIndex, b.writeIndex, c.writeIndex, d.writeIndex },
+          partA { a.partA, b.partA, c.partA, d.partA }, partB { a.partB, b.partB, c.partB, d.partB },
+          partC { a.partC, b.partC, c.partC, d.partC }, index { a.noiseIndex, b.noiseIndex, c.noiseIndex, d.noiseIndex },
           state { a.noiseState, b.noiseState, c.noiseState, d.noiseState }, smoothing { a.noiseSmoothing, b.noiseSmoothing,
                                                                                         c.noiseSmoothing, d.noiseSmoothing },
           noiseDepth { a.noiseDepth, b.noiseDepth, c.noiseDepth, d.noiseDepth },
@@ -215,44 +224,67 @@ public:
     {}
 
     // One step of every line for modulation values mod (lane j for line j).
-    inline void step (Float4 mod, Offsets& out) noexcept
+    inline void step (Float4 mod, Points& out) noexcept
     {
+        const Int4 mask = simd::splat4 (ChirpDelayLine::bufferMask);
+        const Int4 w = write & mask;
+        const Int4 p1 = (w - partC) & mask;
+        const Int4 p2 = (p1 - partA) & mask;
+        const Int4 p3 = (p2 - partB) & mask;
+        write = w + simd::splat4 (1);
+
         const Int4 next = index + simd::splat4 (1);
         index = next & (next <= simd::splat4 (ChirpDelayLine::noiseTableLength - 1));
         const Quad t { (double) table[index[0]], (double) table[index[1]], (double) table[index[2]], (double) table[index[3]] };
         state = (state - t) * smoothing + t;
 
         const Float4 position = __builtin_convertvector(state, Float4) * noiseDepth + length + mod * modDepth;
-        const Int4 inRange = (position >= simd::splat4 (0.0f)) & (position < simd::splat4 (4194304.0f));
-        if ((inRange[0] & inRange[1] & inRange[2] & inRange[3]) != 0)
+        Int4 whole;
+        if (allSet ((position >= simd::splat4 (0.0f)) & (position < simd::splat4 (4194304.0f))))
         {
-            const Int4 whole = simd::truncate (position);
-            const Quad fraction = __builtin_convertvector(position - simd::toFloat (whole), Quad);
-            std::memcpy (out.whole, &whole, sizeof out.whole);
-            simd::storeQuad (out.fraction, fraction);
-            return;
+            whole = simd::truncate (position);
+            simd::storeQuad (out.fraction, __builtin_convertvector(position - simd::toFloat (whole), Quad));
         }
-        for (int j = 0; j < 4; ++j)
-        {
-            const ReadOffset o = ChirpDelayLine::splitDistance (position[j]);
-            out.whole[j] = o.whole;
-            out.fraction[j] = o.fraction;
-        }
+        else
+            for (int j = 0; j < 4; ++j)
+            {
+                const ChirpDelayLine::ReadOffset o = ChirpDelayLine::splitDistance (position[j]);
+                whole[j] = o.whole;
+                out.fraction[j] = o.fraction;
+            }
+        const Int4 newer = (w - whole) & mask;
+        const Int4 older = (newer - simd::splat4 (1)) & mask;
+        std::memcpy (out.write, &w, sizeof out.write);
+        std::memcpy (out.p1, &p1, sizeof out.p1);
+        std::memcpy (out.p2, &p2, sizeof out.p2);
+        std::memcpy (out.p3, &p3, sizeof out.p3);
+        std::memcpy (out.newer, &newer, sizeof out.newer);
+        std::memcpy (out.older, &older, sizeof out.older);
     }
 
     void finish() noexcept
     {
         for (int j = 0; j < 4; ++j)
         {
+            lines[j]->writeIndex = write[j];
             lines[j]->noiseIndex = index[j];
             lines[j]->noiseState = state[j];
         }
     }
 
 private:
+    static inline bool allSet (Int4 m) noexcept
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps ((__m128) m) == 0xf;
+#else
+        return (m[0] & m[1] & m[2] & m[3]) != 0;
+#endif
+    }
+
     ChirpDelayLine* lines[4];
     const float* table;
-    Int4 index;
+    Int4 write, partA, partB, partC, index;
     Quad state, smoothing;
     Float4 noiseDepth, length, modDepth;
 };

@@ -48,12 +48,12 @@ inline void stepLine (ChirpDelayLine& line, double& left, double& right, float m
 }
 
 template <int Channels>
-inline void stepLineAt (ChirpDelayLine& line, double& left, double& right, ChirpDelayLine::ReadOffset offset) noexcept
+inline void stepLineAt (ChirpDelayLine& line, double& left, double& right, const ChirpReadQuad::Points& points, int j) noexcept
 {
     if constexpr (Channels == 2)
-        line.processStereoAt (left, right, offset);
+        line.processStereoAt (left, right, points.positions (j), points.read (j));
     else
-        line.processMonoAt (left, offset);
+        line.processMonoAt (left, points.positions (j), points.read (j));
 }
 
 // The slot of spring s on the right channel (in mono, its only slot).
@@ -367,15 +367,15 @@ void SpringReverb::chunk (float* const (&io)[Channels], int n, const Routing& r)
         for (int i = 0; i < n; ++i)
         {
             const float modA = work.mod[0][i], modB = work.mod[1][i];
-            ChirpReadQuad::Offsets o;
+            ChirpReadQuad::Points o;
             reads.step (simd::Float4 { modA, modB, modA, modB }, o);
             double low[slots] {}, high[slots] {};
             for (int s = 0; s < 2; ++s)
-                stepLineAt<Channels> (*lines[s], low[s], low[rightSlot<Channels> (s)], o[s]);
+                stepLineAt<Channels> (*lines[s], low[s], low[rightSlot<Channels> (s)], o, s);
             for (int p = 0; p < Channels; ++p)
                 springs[p].toneFilter.processStereo (low[p], low[p + Channels]);
             for (int s = 0; s < 2; ++s)
-                stepLineAt<Channels> (*lines[2 + s], high[s], high[rightSlot<Channels> (s)], o[2 + s]);
+                stepLineAt<Channels> (*lines[2 + s], high[s], high[rightSlot<Channels> (s)], o, 2 + s);
             for (int k = 0; k < slots; ++k)
             {
                 lowFeedback[k][i + 1] = low[k];
