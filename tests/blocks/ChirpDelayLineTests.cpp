@@ -260,3 +260,69 @@ TEST (ChirpDelayLine, ProcessClearProcessMatchesAFreshLineBitForBit)
     expectFlushedBlockMatchesFresh (*used, *fresh, noiseSeed, 6000, [] (auto& b) { b.clear(); });
     EXPECT_EQ (used->partC, 2039) << "clear keeps the settings";
 }
+
+// Four lines stepped together (ChirpReadQuad) against the same lines stepped one by
+// one: lengths, noise settings and modulations differ per line; one line's noise
+// wraps at the table's end, and one line's read distance swings below zero, where
+// the vector floor hands over to std::floor. Two runs, so the handed-back state counts.
+TEST (ChirpDelayLine, FourLinesSteppedTogetherGiveEachLineItsOwnSamplesBitForBit)
+{
+    const auto table = noiseTableOf (noiseSeed);
+    struct Setting
+    {
+        int length, noiseStart;
+        float noiseDepth, modDepth;
+        double smoothing;
+    };
+    const Setting settings[4] = { { 2557, 1234, 4.0f, 13.0f, 0.93 },
+                                  { 1117, ChirpDelayLine::noiseTableLength - 40, 6.0f, 0.0f, 0.5 },
+                                  { 2927, 0, 3.0f, 7.5f, 0.93 },
+                                  { 24, 99, 2.0f, 40.0f, 0.8 } };
+    std::unique_ptr<ChirpDelayLine> alone[4], together[4];
+    for (int j = 0; j < 4; ++j)
+        for (auto* line : { &alone[j], &together[j] })
+        {
+            *line = std::make_unique<ChirpDelayLine>();
+            (*line)->setNoiseTable (table.data(), settings[j].noiseStart);
+            (*line)->setDelay (settings[j].length, 5.0689654f);
+            (*line)->setNoiseDepth (settings[j].noiseDepth);
+            (*line)->setModDepth (settings[j].modDepth);
+            (*line)->noiseSmoothing = settings[j].smoothing;
+            (*line)->clear();
+        }
+    ASSERT_TRUE (ChirpReadQuad::applies (*together[0], *together[1], *together[2], *together[3]));
+
+    constexpr int runs = 2, runLength = 3000;
+    const auto input = noise (2 * 4 * runs * runLength, 17u);
+    int negativeDistances = 0;
+    for (int run = 0, i = 0; run < runs; ++run)
+    {
+        ChirpReadQuad quad (*together[0], *together[1], *together[2], *together[3]);
+        for (int end = i + runLength; i < end; ++i)
+        {
+            float mod[4];
+            for (int j = 0; j < 4; ++j)
+                mod[j] = (float) std::sin (0.0021 * (j + 1) * i);
+            negativeDistances += (float) settings[3].length + mod[3] * settings[3].modDepth < 0.0f ? 1 : 0;
+            ChirpReadQuad::Points points;
+            quad.step (simd::Float4 { mod[0], mod[1], mod[2], mod[3] }, points);
+            for (int j = 0; j < 4; ++j)
+            {
+                double left = input.at ((size_t) (2 * (4 * i + j))), right = input.at ((size_t) (2 * (4 * i + j) + 1));
+                double l = left, r = right;
+                alone[j]->processStereoModulated (left, right, mod[j]);
+                together[j]->processStereoAt (l, r, points.positions (j), points.read (j));
+                ASSERT_EQ (l, left) << "line " << j << ", sample " << i;
+                ASSERT_EQ (r, right) << "line " << j << ", sample " << i;
+            }
+        }
+        quad.finish();
+        for (int j = 0; j < 4; ++j)
+        {
+            EXPECT_EQ (together[j]->writeIndex, alone[j]->writeIndex);
+            EXPECT_EQ (together[j]->noiseIndex, alone[j]->noiseIndex);
+            EXPECT_EQ (together[j]->noiseState, alone[j]->noiseState);
+        }
+    }
+    EXPECT_GT (negativeDistances, 0);
+}
