@@ -79,12 +79,6 @@ public:
         sample = interpolate (bufferLeft, r);
     }
 
-    // The fractional read distance in samples for smoothed noise value noise and modulation mod.
-    __attribute__ ((always_inline)) inline float readDistance (double noise, float mod) const noexcept
-    {
-        return (float) noise * noiseDepth + (float) length + mod * modDepth;
-    }
-
     // Nominal delay L (samples) and the three scatter spacings derived from it and
     // from x (scaled by spread): partA = nextPrime(roundHalfUp(L / 5)),
     // partB = nextPrime(roundHalfUp(x * 2 * spread)), partC = nextPrime(L - partB - partA).
@@ -151,6 +145,12 @@ private:
         const double t = noiseTable != nullptr ? (double) noiseTable[noiseIndex] : 0.0;
         noiseState = (noiseState - t) * noiseSmoothing + t;
         return readPointAt (w, splitDistance (readDistance (noiseState, mod)));
+    }
+
+    // The fractional read distance in samples for smoothed noise value noise and modulation mod.
+    __attribute__ ((always_inline)) inline float readDistance (double noise, float mod) const noexcept
+    {
+        return (float) noise * noiseDepth + (float) length + mod * modDepth;
     }
 
     static inline ReadOffset splitDistance (float position) noexcept
