@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Instructions per stereo frame, ours beside the open-source reverbs Debian ships, counted
-# with callgrind (exact and repeatable, unlike timings on a shared machine): 2 s of the
+# with callgrind (exact and repeatable, unlike timings on a shared machine) on the
 # peerbench signal at 48 kHz. Ours: the renderer, net of the renderer with the effect
-# off. The peers: in the peerbench LV2 host, net of its pass-through plug-in. Prints a
-# Markdown table headed with the date and commit, for the README.
+# off. The peers: in the peerbench LV2 host, net of its pass-through plug-in. Each
+# figure is the cost of the frames a longer render adds (the first SECONDS_OF_AUDIO
+# against twice as many), so what a plug-in does once when it starts (allocating and
+# clearing its lines, filling tables) is not spread over the frames. Prints a Markdown
+# table headed with the date and commit, for the README.
 #   tools/bench/peers.sh [BUILD]
-# Environment: PEERBENCH (default ../shared/peerbench), SECONDS_OF_AUDIO (default 2).
+# Environment: PEERBENCH (default ../shared/peerbench), SECONDS_OF_AUDIO (default 4: a
+# burst and a pause of the signal).
 # Needs valgrind, sox and the peers' packages (see the peerbench script's header:
 # dragonfly-reverb-lv2, guitarix-lv2, liblilv-dev, libsndfile1-dev, lv2-dev).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 peerbench=$(cd "${PEERBENCH:-$root/../shared/peerbench}" && pwd)
-duration=${SECONDS_OF_AUDIO:-2}
+duration=${SECONDS_OF_AUDIO:-4}
 rate=48000
 frames=$((duration * rate))
 render="$build/ambrel-render"
@@ -35,15 +39,23 @@ fi
 export LV2_PATH="$cache/lv2:/usr/lib/lv2"
 
 bash "$peerbench/make_signal.sh" "$work/long.wav" "$rate" >/dev/null
-sox "$work/long.wav" "$work/signal.wav" trim 0 "$duration"
+sox "$work/long.wav" "$work/short.wav" trim 0 "$duration"
+sox "$work/long.wav" "$work/signal.wav" trim 0 "$((2 * duration))"
 
 # Total instructions of one command.
 count() {
     valgrind --tool=callgrind --callgrind-out-file="$work/out" "$@" >/dev/null 2>&1
     callgrind_annotate "$work/out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
 }
-ours() { count "$render" "$@" --tail 0 "$work/signal.wav" "$work/rendered.wav"; }
-peer() { count "$pbhost" -q -b 512 "${@:2}" -i "$work/signal.wav" -o "$work/peer.wav" "$1"; }
+# What the second half of the long render adds to the short one.
+added() {
+    local long short
+    long=$(count "${@//@IN@/$work/signal.wav}")
+    short=$(count "${@//@IN@/$work/short.wav}")
+    echo $((long - short))
+}
+ours() { added "$render" "$@" --tail 0 @IN@ "$work/rendered.wav"; }
+peer() { added "$pbhost" -q -b 512 "${@:2}" -i @IN@ -o "$work/peer.wav" "$1"; }
 per_frame() { echo $(( ($1 - $2) / frames )); }
 
 ours_off=$(ours --off)
@@ -64,7 +76,7 @@ peer_of() {
 }
 
 commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
-echo "Instructions per stereo frame at 48 kHz, ${duration} s of the peerbench signal, $(date -u +%Y-%m-%d), commit $commit:"
+echo "Instructions per stereo frame at 48 kHz, seconds ${duration} to $((2 * duration)) of the peerbench signal, $(date -u +%Y-%m-%d), commit $commit:"
 echo
 echo "| algorithm | ours, StereoOn off / on | nearest peer | peer | ratio |"
 echo "|---|---|---|---|---|"
