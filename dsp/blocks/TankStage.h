@@ -22,14 +22,7 @@ namespace block_views
 template <class Frame>
 using Pole = std::conditional_t<std::is_same_v<Frame, Pair>, PoleStereo, PoleMono>;
 
-template <class Frame>
-inline Frame splatFrame (double v) noexcept
-{
-    if constexpr (std::is_same_v<Frame, Pair>)
-        return splat (v);
-    else
-        return v;
-}
+using simd::broadcast;
 
 // DelayLineS as the k-th step of a run (see Line::framesToEnd).
 template <class Frame>
@@ -143,7 +136,7 @@ private:
     template <std::size_t... I, class... ToneBlocks>
     TankStage (std::index_sequence<I...>, ModDelayingAllpassFilterS& m, const std::array<DelayingAllpassFilterS*, Allpasses>& a,
                DelayLineS& d, ToneBlocks&... toneBlocks) noexcept
-        : modAllpass (m), allpasses { Line (*a[I])... }, delay (d), g { splatFrame<Frame> ((double) a[I]->coefficient)... },
+        : modAllpass (m), allpasses { Line (*a[I])... }, delay (d), g { broadcast<Frame> ((double) a[I]->coefficient)... },
           tone (toneBlocks...)
     {}
 };

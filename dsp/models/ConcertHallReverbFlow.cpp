@@ -28,9 +28,9 @@ struct ConcertHallReverb::HalfView
         : damping (h.damping), tone (h.tone), position1 (h.position1), position2 (h.position2), position3 (h.position3),
           position4 (h.position4), position5 (h.position5), position6 (h.position6), position7 (h.position7),
           position8 (h.position8), position9 (h.position9), position10 (h.position10),
-          g1 (splatFrame<Frame> ((double) h.position1.coefficient)), g2 (splatFrame<Frame> ((double) h.position2.coefficient)),
-          g5 (splatFrame<Frame> ((double) h.position5.coefficient)), g8 (splatFrame<Frame> ((double) h.position8.coefficient)),
-          g9 (splatFrame<Frame> ((double) h.position9.coefficient))
+          g1 (broadcast<Frame> ((double) h.position1.coefficient)), g2 (broadcast<Frame> ((double) h.position2.coefficient)),
+          g5 (broadcast<Frame> ((double) h.position5.coefficient)), g8 (broadcast<Frame> ((double) h.position8.coefficient)),
+          g9 (broadcast<Frame> ((double) h.position9.coefficient))
     {}
 
     // One sample: the k-th step of a run in which no line wraps (Stepping::run, see
@@ -39,7 +39,7 @@ struct ConcertHallReverb::HalfView
     forcedinline Frame step (int k, Frame y, Frame h, const Mod& sweep4, const Mod& sweep7, Frame d) noexcept
     {
         const Frame damped = damping.lowpass (y);
-        Frame x = splatFrame<Frame> (directWeight) * y + splatFrame<Frame> (dampedWeight) * damped + h;
+        Frame x = broadcast<Frame> (directWeight) * y + broadcast<Frame> (dampedWeight) * damped + h;
         x = tone.lowpass (x);
         x = allpassStep<S> (position1, k, x, g1);
         x = allpassStep<S> (position2, k, x, g2);
@@ -110,7 +110,7 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
             smoothed.value = target + (smoothed.value - target) * smoothing;
             ModQuad::Points sweep;
             sweeps.at (k, lfos.next(), sweep);
-            const Frame d = splatFrame<Frame> ((double) smoothed.value);
+            const Frame d = broadcast<Frame> ((double) smoothed.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
             Frame inA, inB;

@@ -34,7 +34,7 @@ using Stage = TankStage<Frame, 1, RoomTone<Frame>>;
 template <class Frame>
 inline Frame weighted (double w, Frame x) noexcept
 {
-    return splatFrame<Frame> (w) * x;
+    return broadcast<Frame> (w) * x;
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
     constexpr bool stereo = L == Layout::stereo, split = L == Layout::monoToStereo;
     using Frame = std::conditional_t<stereo, Pair, double>;            // the tank's
     using Input = std::conditional_t<L == Layout::mono, double, Pair>; // the diffusers'
-    const Frame g = splatFrame<Frame> ((double) reverbAmount);
+    const Frame g = broadcast<Frame> ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     Kept<float> tone (toneCurrent);
 
@@ -67,7 +67,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
         if constexpr (split)
             return pairOf ((double) left.coefficient, (double) right.coefficient);
         else
-            return splatFrame<Input> ((double) left.coefficient);
+            return broadcast<Input> ((double) left.coefficient);
     };
     const Input diffuserG1 = gain (diffuserLeft1, diffuserRight1), diffuserG2 = gain (diffuserLeft2, diffuserRight2);
     const Input diffuserG3 = gain (diffuserLeft3, diffuserRight3), diffuserG4 = gain (diffuserLeft4, diffuserRight4);
@@ -118,7 +118,7 @@ void RoomReverb::blockFlow (float* const* io, int numSamples)
             tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
             ModQuad::Points mod;
             sweeps.at (k, mods.next(), mod);
-            const Frame t = splatFrame<Frame> ((double) tone.value);
+            const Frame t = broadcast<Frame> ((double) tone.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
             Input input;

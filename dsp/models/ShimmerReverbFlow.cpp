@@ -20,10 +20,10 @@ constexpr double wetScale = (double) 0.27f;
 template <class Frame>
 inline Frame tapSum (Frame p, Frame q, Frame r, Frame s) noexcept
 {
-    Frame sum = splatFrame<Frame> (0.0) + splatFrame<Frame> (tapWeight1) * p;
-    sum = sum + splatFrame<Frame> (tapWeight2) * q;
-    sum = sum + splatFrame<Frame> (tapWeight3) * r;
-    return (sum + s) * splatFrame<Frame> (wetScale);
+    Frame sum = broadcast<Frame> (0.0) + broadcast<Frame> (tapWeight1) * p;
+    sum = sum + broadcast<Frame> (tapWeight2) * q;
+    sum = sum + broadcast<Frame> (tapWeight3) * r;
+    return (sum + s) * broadcast<Frame> (wetScale);
 }
 
 // The tank stage's tone section: the band between the high cut (h, 4 kHz low-pass)
@@ -63,15 +63,15 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
     constexpr bool dual = L == Layout::dualTank;
     using Frame = std::conditional_t<dual, Pair, double>;
 
-    const Frame g = splatFrame<Frame> ((double) reverbAmount);
+    const Frame g = broadcast<Frame> ((double) reverbAmount);
     const float toneTarget = toneAmount, smoothing = toneSmoothing;
     Kept<float> tone (smoothedTone);
 
     Line diffuser1 (inputDiffuser1), diffuser2 (inputDiffuser2), diffuser3 (inputDiffuser3), diffuser4 (inputDiffuser4);
-    const Frame diffuserG1 = splatFrame<Frame> ((double) inputDiffuser1.coefficient);
-    const Frame diffuserG2 = splatFrame<Frame> ((double) inputDiffuser2.coefficient);
-    const Frame diffuserG3 = splatFrame<Frame> ((double) inputDiffuser3.coefficient);
-    const Frame diffuserG4 = splatFrame<Frame> ((double) inputDiffuser4.coefficient);
+    const Frame diffuserG1 = broadcast<Frame> ((double) inputDiffuser1.coefficient);
+    const Frame diffuserG2 = broadcast<Frame> ((double) inputDiffuser2.coefficient);
+    const Frame diffuserG3 = broadcast<Frame> ((double) inputDiffuser3.coefficient);
+    const Frame diffuserG4 = broadcast<Frame> ((double) inputDiffuser4.coefficient);
     Stage<Frame> stage1 (tankModAllpass1, { &tankAllpass1 }, tankDelay1, toneHighCut1, toneLowCut1);
     Stage<Frame> stage2 (tankModAllpass2, { &tankAllpass2 }, tankDelay2, toneHighCut2, toneLowCut2);
     Stage<Frame> stage3 (tankModAllpass3, { &tankAllpass3 }, tankDelay3, toneHighCut3, toneLowCut3);
@@ -106,7 +106,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
             tone.value = (tone.value - toneTarget) * smoothing + toneTarget;
             ModQuad::Points m;
             sweeps.at (k, lfos.next(), m);
-            const Frame d = splatFrame<Frame> ((double) tone.value);
+            const Frame d = broadcast<Frame> ((double) tone.value);
 
             double dry[2] = { io[0][i], L == Layout::mono ? 0.0 : io[1][i] };
             Frame x;
