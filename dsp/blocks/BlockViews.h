@@ -359,7 +359,7 @@ public:
         const Float4 clamped = clampUnit (m);
         Float4 p = simd::toFloat (write + simd::splat4 (k)) - depth * clamped;
         p = simd::select (p < simd::splat4 (0.0f), p + lengthAsFloat, p);
-        if (! allSet ((p >= simd::splat4 (0.0f)) & (p < lengthAsFloat)))
+        if (! simd::allSet ((p >= simd::splat4 (0.0f)) & (p < lengthAsFloat)))
         {
             alignas (16) float ms[4];
             std::memcpy (ms, &m, sizeof ms);
@@ -392,15 +392,6 @@ private:
 #else
         m = simd::select (simd::splat4 (1.0f) < m, simd::splat4 (1.0f), m);
         return simd::select (simd::splat4 (0.0f) > m, simd::splat4 (0.0f), m);
-#endif
-    }
-
-    static inline bool allSet (Int4 mask) noexcept
-    {
-#if defined(__SSE2__)
-        return _mm_movemask_ps ((__m128) mask) == 0xf;
-#else
-        return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
 #endif
     }
 

@@ -240,7 +240,7 @@ public:
 
         const Float4 position = __builtin_convertvector(state, Float4) * noiseDepth + length + mod * modDepth;
         Int4 whole;
-        if (allSet ((position >= simd::splat4 (0.0f)) & (position < simd::splat4 (4194304.0f))))
+        if (simd::allSet ((position >= simd::splat4 (0.0f)) & (position < simd::splat4 (4194304.0f))))
         {
             whole = simd::truncate (position);
             simd::storeQuad (out.fraction, __builtin_convertvector(position - simd::toFloat (whole), Quad));
@@ -273,15 +273,6 @@ public:
     }
 
 private:
-    static inline bool allSet (Int4 m) noexcept
-    {
-#if defined(__SSE2__)
-        return _mm_movemask_ps ((__m128) m) == 0xf;
-#else
-        return (m[0] & m[1] & m[2] & m[3]) != 0;
-#endif
-    }
-
     ChirpDelayLine* lines[4];
     const float* table;
     Int4 write, partA, partB, partC, index;

@@ -56,6 +56,16 @@ inline Frame broadcast (double v) noexcept
 inline Float4 splat4 (float value) noexcept { return Float4 { value, value, value, value }; }
 inline Int4 splat4 (int value) noexcept { return Int4 { value, value, value, value }; }
 
+// Whether every lane of a comparison's mask is set.
+inline bool allSet (Int4 mask) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps ((__m128) mask) == 0xf;
+#else
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+#endif
+}
+
 // Lanes of a where mask is set, of b elsewhere.
 inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept { return (Float4) ((mask & (Int4) a) | (~mask & (Int4) b)); }
 
