@@ -14,6 +14,13 @@ constexpr int chunkLength = 256;
 // Vectors per wavefront group: two values per vector (state and input) in registers,
 // with room for the coefficient, the input sample and a temporary in the 16 registers.
 constexpr int groupVectors = 5;
+// On four-double vectors a step's updates wait on the step before (a subtraction, a
+// multiplication and an addition), so a group wants more vectors than the registers
+// hold values: their inputs then go through L1, which costs instructions but fills
+// the wait. Measured fastest (rdtsc, 256-sample chunks): 6 vectors for one chain, 11
+// for two; four chains (one section a vector) run best at 5.
+template <int C>
+constexpr int wideGroupVectors = C == 1 ? 6 : C == 2 ? 11 : 5;
 
 using NodeSlots = double[2];
 
@@ -96,7 +103,7 @@ struct FramesIo
 template <int C, class Io>
 __attribute__ ((target ("avx2"), noinline)) void wavefrontAvx2 (Io io, int numStages, int& phase, int n) noexcept
 {
-    chirp_stack::wavefront<simd::Quad, C, groupVectors> (io, numStages, phase, n);
+    chirp_stack::wavefront<simd::Quad, C, wideGroupVectors<C>> (io, numStages, phase, n);
 }
 #endif
 

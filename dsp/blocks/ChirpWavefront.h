@@ -196,13 +196,17 @@ void wavefront (Io io, int numStages, int& phase, int n) noexcept
 }
 } // namespace chirp_wavefront
 
-// The same wavefront with the sections of a group side by side in the lanes of a
-// vector: C chains (1, 2 or 4, all with numStages sections and one phase) take C
-// lanes per section, so a vector of L doubles holds S = L / C neighbouring sections.
-// In step t section j works on sample t - j, and its input is the value section
-// j - 1 had after the step before, so every section of the group updates at once
-// from the previous step's values: the input vector is the state vector moved up by
-// one section, the group's input sample entering the lowest section. Steps in which
+// The same wavefront with the sections of a group spread over the lanes of V
+// vectors: C chains (1, 2 or 4, all with numStages sections and one phase) take C
+// lanes per section, so a vector of L doubles holds S = L / C sections, and lane
+// block b of vector v holds section v + b V of the group's W = V S. In step t
+// section j works on sample t - j, and its input is the value section j - 1 had
+// after the step before, so every section of the group updates at once from the
+// previous step's values: vector v's input is vector v - 1 as it was, lane for lane,
+// and vector 0's is the group's input sample in its lowest lanes and the last
+// vector's lower lanes above (sections V - 1, 2 V - 1, ... feed V, 2 V, ...). No
+// other step moves values between lanes, which keeps the dependency of one step on
+// the one before at a subtraction, a multiplication and an addition. Steps in which
 // only part of the group has a sample (the group filling and draining) keep the
 // idle sections' values with a lane mask. Each value is the per-sample step's
 // expression on its operands, so results are those of the per-sample calls.
@@ -274,21 +278,21 @@ template <class Vec>
     return v;
 }
 
-// The input vector of the group's lowest sections: the frame in the bottom C lanes
-// (section 0), then the bottom lanes of s (the state of sections 0 ... S - 2).
+// The input vector of the group's vector 0: the frame in the bottom C lanes (section
+// 0), then the bottom lanes of last (the sections below 2 V, 3 V, ...).
 template <class Vec, int C>
-[[gnu::always_inline]] inline Vec entry (Frame<C> f, Vec s) noexcept
+[[gnu::always_inline]] inline Vec entry (Frame<C> f, Vec last) noexcept
 {
     constexpr int L = widthOf<Vec>;
     if constexpr (L == C)
         return f;
     else if constexpr (C == 1)
-        return window<L - 1> (splat<Vec> (f), s);
+        return window<L - 1> (splat<Vec> (f), last);
     else
-        return __builtin_shufflevector (__builtin_shufflevector (f, f, 0, 1, -1, -1), s, 0, 1, 4, 5);
+        return __builtin_shufflevector (__builtin_shufflevector (f, f, 0, 1, -1, -1), last, 0, 1, 4, 5);
 }
 
-// The top C lanes (the group's last section) as a frame.
+// The top C lanes (of the last vector: the group's last section) as a frame.
 template <class Vec, int C>
 [[gnu::always_inline]] inline Frame<C> top (Vec v) noexcept
 {
@@ -316,7 +320,7 @@ template <class Vec, int C, int V, class Io>
     for (int v = 0; v < V; ++v)
         for (int l = 0; l < L; ++l)
         {
-            const int j = v * S + l / C, c = l % C;
+            const int j = v + (l / C) * V, c = l % C;
             setLane (state[v], l, io.node (c, firstNode + j, previousSlot));
             setLane (input[v], l, j == 0 ? carry[c] : io.node (c, firstNode + j - 1, previousSlot));
             setLane (index[v], l, (double) j);
@@ -330,9 +334,10 @@ template <class Vec, int C, int V, class Io>
     {
         const Frame<C> x = step < n ? io.load (step) : Frame<C> {};
         const Vec newest = splat<Vec> ((double) step), oldest = splat<Vec> ((double) (step - n + 1));
+        const Vec last = state[V - 1];
         for (int v = V - 1; v >= 0; --v)
         {
-            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
+            const Vec in = v == 0 ? entry<Vec, C> (x, last) : state[v - 1];
             const Vec s = (in - state[v]) * a + input[v];
             const auto busy = (index[v] <= newest) & (index[v] >= oldest);
             state[v] = busy ? s : state[v];
@@ -345,9 +350,10 @@ template <class Vec, int C, int V, class Io>
     const auto full = [&] (int step, Vec (&from)[V], Vec (&to)[V]) __attribute__ ((always_inline))
     {
         const Frame<C> x = io.load (step);
+        const Vec last = state[V - 1];
         for (int v = V - 1; v >= 0; --v)
         {
-            const Vec in = v == 0 ? entry<Vec, C> (x, state[0]) : window<L - C> (state[v - 1], state[v]);
+            const Vec in = v == 0 ? entry<Vec, C> (x, last) : state[v - 1];
             state[v] = (in - state[v]) * a + from[v];
             to[v] = in;
         }
@@ -373,7 +379,7 @@ template <class Vec, int C, int V, class Io>
 
     for (int v = 0; v < V; ++v)
         for (int l = 0; l < L; ++l)
-            io.setNode (l % C, firstNode + v * S + l / C, latestSlot, lane (state[v], l));
+            io.setNode (l % C, firstNode + v + (l / C) * V, latestSlot, lane (state[v], l));
 }
 
 // Fewer than a full group: `vectors` vectors (0 ... V).

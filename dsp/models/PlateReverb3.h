@@ -11,6 +11,7 @@
 
 #include "ChirpCascade.h"
 #include "ChirpFractionalDelay.h"
+#include "BlockViews.h"
 #include "CrossoverFilters.h"
 #include "DelayLineS.h"
 #include "DelayingAllpassFilterS.h"
@@ -47,6 +48,9 @@ private:
     // Samples per pass of the flows: the cascade's inputs of one pass are gathered
     // in fixed member arrays and run through the cascade's block path at once.
     static constexpr int passLength = 512;
+    // Samples per tank run at most: the tank runs stage after stage over a run, with
+    // the run's values in the member arrays below.
+    static constexpr int tankRunLength = 128;
 
     void applyReverb (float v) { reverbAmount = taper (v) * 0.99f; }
     void applyTone (float v) { toneAmount = taper (v); }
@@ -127,4 +131,11 @@ private:
     // The bands of a pass, four doubles a sample: stereo low left, low right, high left,
     // high right; mono low, high.
     double bands[4 * passLength] {};
+    // Per tank run: the tone in use and the modulated allpasses' read points at each
+    // step, a stage's outputs (the next stage's inputs; first the feedback) and the
+    // weighted tap sums, in frames as diffused.
+    double runTones[tankRunLength] {};
+    block_views::ModQuad::Points runReadPoints[tankRunLength] {};
+    double runStageValues[2 * tankRunLength] {};
+    double runWetSums[2 * tankRunLength] {};
 };

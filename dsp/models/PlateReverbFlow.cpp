@@ -121,6 +121,63 @@ inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair
     right[i] = out[1];
 }
 
+// One tank run's values (the model's member arrays): the tone and the read points at
+// each step, a stage's outputs and the weighted tap sums, frames as the stages'.
+struct RunValues
+{
+    double* tones;
+    ModQuad::Points* readPoints;
+    double* stageValues;
+    double* wetSums;
+    int length;
+};
+
+// The tone glide and the four read points of each step of the run; tone moves on.
+inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smoothing, OscillatorQuad& mods, ModQuad& sweeps) noexcept
+{
+    sweeps.startRun();
+    for (int k = 0; k < run.length; ++k)
+    {
+        tone = (tone - toneTarget) * smoothing + toneTarget;
+        run.tones[k] = (double) tone;
+        sweeps.at (k, mods.next(), run.readPoints[k]);
+    }
+}
+
+// The first stage's inputs: at step 0 the feedback, at step k the last stage's output
+// at step k - 1, which is the frame its delay line reads then (not yet written in this
+// run when the first stage runs).
+template <class Frame>
+inline void startFeedback (RunValues& run, Frame feedback, const Line& lastDelay) noexcept
+{
+    constexpr int width = (int) (sizeof (Frame) / sizeof (double));
+    simd::store (run.stageValues, feedback);
+    for (int k = 1; k < run.length; ++k)
+        simd::store (run.stageValues + width * k, simd::load<Frame> (lastDelay.ahead (k - 1)));
+}
+
+// One stage over the whole run: its input at step k is g v + d, v the stage before's
+// output at step k (run.stageValues, which then take this stage's outputs), and after
+// each step its weighted taps (tap (k)) go to the run's wet sums, the first stage's
+// starting them. A stage reads and writes only its own lines, and its taps read what
+// they would read after every stage's step k, so stage after stage gives the values
+// of step after step, bit for bit, with far fewer lines live at once.
+template <class Stage, class Frame, class Tap>
+inline void runStage (RunValues& run, Stage& stage, int lane, Frame g, const double* d, Tap&& tap) noexcept
+{
+    constexpr int width = (int) (sizeof (Frame) / sizeof (double));
+    using Wet = decltype (tap (0));
+    constexpr int wetWidth = (int) (sizeof (Wet) / sizeof (double));
+    for (int k = 0; k < run.length; ++k)
+    {
+        double* const v = run.stageValues + width * k;
+        const Frame x = g * simd::load<Frame> (v) + simd::load<Frame> (d + width * k);
+        simd::store (v, stage.processAt (k, x, run.readPoints[k][lane], simd::broadcast<Frame> (run.tones[k])));
+        double* const wet = run.wetSums + wetWidth * k;
+        simd::store (wet, lane == 0 ? tap (k) : simd::load<Wet> (wet) + tap (k));
+    }
+}
+
 } // namespace
 
 void PlateReverb3::stereoFlow (float* left, float* right, int numSamples)
@@ -251,7 +308,8 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
 }
 
 // StereoOn off: each channel through its own memories; both outputs use the left taps.
-// The tank runs on local views, both channels as one pair of doubles.
+// The tank runs on local views, both channels as one pair of doubles, stage after
+// stage over each run (see runStage).
 void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
 {
     inputPassStereo (left, right, numSamples);
@@ -259,50 +317,43 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
         return;
 
     const Pair g = splat ((double) reverbAmount);
-    const float toneTarget = toneAmount, smoothing = toneSmoothing;
-    float tone = toneCurrent;
-    const int tap0 = tapsLeft[0], tap1 = tapsLeft[1], tap2 = tapsLeft[2], tap3 = tapsLeft[3];
     StageStereo stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
     StageStereo stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
     StageStereo stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
     StageStereo stage4 (tankModAllpass4, { &tankAllpassA4, &tankAllpassB4 }, tankDelay4, tankLowpass4);
     Pair feedback = pairOf (feedbackLeft, feedbackRight);
 
-    // Runs of samples in which no line wraps: every line's k-th frame of the run is
-    // its cursor plus k, and the cursors move on once per run.
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     GainView dryView (drySmoother), wetView (wetSmoother);
-    for (int i = 0; i < numSamples;)
+    RunValues run { runTones, runReadPoints, runStageValues, runWetSums, 0 };
+    for (int i = 0; i < numSamples; i += run.length)
     {
-        const RunTap taps[4] = { { stage1.delay, tap0 }, { stage2.delay, tap1 }, { stage3.delay, tap2 }, { stage4.delay, tap3 } };
-        const int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
-                                    stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
-                                    taps[3].framesToEnd });
-        sweeps.startRun();
-        for (int k = 0; k < run; ++k, ++i)
+        const RunTap taps[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
+                                 { stage4.delay, tapsLeft[3] } };
+        run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
+                                 stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
+                                 taps[3].framesToEnd });
+        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps);
+        startFeedback (run, feedback, stage4.delay);
+
+        const double* const d = diffused + 2 * i;
+        runStage (run, stage1, 0, g, d, [&taps] (int k) noexcept { return splat (tapWeightsLeft[0]) * taps[0].pairAt (k); });
+        runStage (run, stage2, 1, g, d, [&taps] (int k) noexcept { return splat (tapWeightsLeft[1]) * taps[1].pairAt (k); });
+        runStage (run, stage3, 2, g, d, [&taps] (int k) noexcept { return splat (tapWeightsLeft[2]) * taps[2].pairAt (k); });
+        runStage (run, stage4, 3, g, d, [&taps] (int k) noexcept { return splat (tapWeightsLeft[3]) * taps[3].pairAt (k); });
+        feedback = simd::loadPair (run.stageValues + 2 * (run.length - 1));
+
+        for (int k = 0; k < run.length; ++k)
         {
-            tone = (tone - toneTarget) * smoothing + toneTarget;
-            const Pair t = splat ((double) tone);
-
-            const Pair dry = pairOf ((double) left[i], (double) right[i]);
-            const Pair d = simd::loadPair (diffused + 2 * i);
-
-            ModQuad::Points r;
-            sweeps.at (k, mods.next(), r);
-            Pair v = stage1.processAt (k, g * feedback + d, r[0], t);
-            v = stage2.processAt (k, g * v + d, r[1], t);
-            v = stage3.processAt (k, g * v + d, r[2], t);
-            feedback = stage4.processAt (k, g * v + d, r[3], t);
-
-            const Pair wet = tapSum (tapWeightsLeft, taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
+            const int j = i + k;
+            const Pair wet = splat (wetScale) * simd::loadPair (run.wetSums + 2 * k);
             const double dryGain = dryView.next();
-            storeMix (left, right, i, wet, wetView.next(), dry, dryGain);
+            storeMix (left, right, j, wet, wetView.next(), pairOf ((double) left[j], (double) right[j]), dryGain);
         }
-        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+        stage1.skip (run.length), stage2.skip (run.length), stage3.skip (run.length), stage4.skip (run.length);
     }
 
-    toneCurrent = tone;
     feedbackLeft = lane0 (feedback);
     feedbackRight = lane1 (feedback);
 }
@@ -326,8 +377,6 @@ void PlateReverb3::processMonoPass (float* samples, int numSamples)
 void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
 {
     const double g = (double) reverbAmount;
-    const float toneTarget = toneAmount, smoothing = toneSmoothing;
-    float tone = toneCurrent;
     StageMono stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
     StageMono stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
     StageMono stage3 (tankModAllpass3, { &tankAllpassA3, &tankAllpassB3 }, tankDelay3, tankLowpass3);
@@ -337,50 +386,55 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
     GainView dryView (drySmoother), wetView (wetSmoother);
-    for (int i = 0; i < numSamples;)
+    RunValues run { runTones, runReadPoints, runStageValues, runWetSums, 0 };
+    // The right taps are read only when there is a right output.
+    const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
+    for (int i = 0; i < numSamples; i += run.length)
     {
-        // The right taps are read only when there is a right output.
-        const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
         const RunTap tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
                                  { stage4.delay, tapsLeft[3] } };
         const RunTap tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
                                  { stage4.delay, rightTaps[3] } };
-        int run = std::min ({ numSamples - i, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(), stage4.framesToEnd() });
+        run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
+                                 stage4.framesToEnd() });
         for (int j = 0; j < 4; ++j)
-            run = std::min ({ run, tapL[j].framesToEnd, tapR[j].framesToEnd });
-        sweeps.startRun();
-        for (int k = 0; k < run; ++k, ++i)
+            run.length = std::min ({ run.length, tapL[j].framesToEnd, tapR[j].framesToEnd });
+        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps);
+        startFeedback (run, feedback, stage4.delay);
+
+        const double* const d = diffused + i;
+        if (right != nullptr)
         {
-            tone = (tone - toneTarget) * smoothing + toneTarget;
-            const double t = (double) tone;
-
-            const double d = diffused[i];
-            ModQuad::Points r;
-            sweeps.at (k, mods.next(), r);
-            double v = stage1.processAt (k, g * feedback + d, r[0], t);
-            v = stage2.processAt (k, g * v + d, r[1], t);
-            v = stage3.processAt (k, g * v + d, r[2], t);
-            feedback = stage4.processAt (k, g * v + d, r[3], t);
-
-            const double dryGain = dryView.next(), wetGain = wetView.next();
-            if (right != nullptr)
+            // The left and right tap sets as the lanes of one sum.
+            const auto stage = [&] (StageMono& s, int j) noexcept
             {
-                // The left and right tap sets as the lanes of one sum.
-                const auto tap = [k, &tapL, &tapR] (int j) noexcept { return pairOf (tapL[j].leftAt (k), tapR[j].leftAt (k)); };
-                Pair wet = pairOf (tapWeightsLeft[0], tapWeightsRight[0]) * tap (0) + pairOf (tapWeightsLeft[1], tapWeightsRight[1]) * tap (1);
-                wet = wet + pairOf (tapWeightsLeft[2], tapWeightsRight[2]) * tap (2);
-                wet = wet + pairOf (tapWeightsLeft[3], tapWeightsRight[3]) * tap (3);
-                storeMix (left, right, i, splat (wetScale) * wet, wetGain, pairOf ((double) left[i], (double) right[i]), dryGain);
-            }
-            else
+                const Pair w = pairOf (tapWeightsLeft[j], tapWeightsRight[j]);
+                runStage (run, s, j, g, d, [&, w, j] (int k) noexcept { return w * pairOf (tapL[j].leftAt (k), tapR[j].leftAt (k)); });
+            };
+            stage (stage1, 0), stage (stage2, 1), stage (stage3, 2), stage (stage4, 3);
+            for (int k = 0; k < run.length; ++k)
             {
-                const double wet = tapSum (tapWeightsLeft, tapL[0].leftAt (k), tapL[1].leftAt (k), tapL[2].leftAt (k), tapL[3].leftAt (k));
-                left[i] = (float) (wet * wetGain + (double) left[i] * dryGain);
+                const int j = i + k;
+                const Pair wet = splat (wetScale) * simd::loadPair (run.wetSums + 2 * k);
+                const double dryGain = dryView.next(), wetGain = wetView.next();
+                storeMix (left, right, j, wet, wetGain, pairOf ((double) left[j], (double) right[j]), dryGain);
             }
         }
-        stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
+        else
+        {
+            const auto stage = [&] (StageMono& s, int j) noexcept
+            { runStage (run, s, j, g, d, [&, j] (int k) noexcept { return tapWeightsLeft[j] * tapL[j].leftAt (k); }); };
+            stage (stage1, 0), stage (stage2, 1), stage (stage3, 2), stage (stage4, 3);
+            for (int k = 0; k < run.length; ++k)
+            {
+                const double wet = wetScale * run.wetSums[k];
+                const double dryGain = dryView.next(), wetGain = wetView.next();
+                left[i + k] = (float) (wet * wetGain + (double) left[i + k] * dryGain);
+            }
+        }
+        feedback = run.stageValues[run.length - 1];
+        stage1.skip (run.length), stage2.skip (run.length), stage3.skip (run.length), stage4.skip (run.length);
     }
 
-    toneCurrent = tone;
     feedbackLeft = feedback;
 }

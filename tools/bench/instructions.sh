@@ -25,7 +25,7 @@ count() {
 
 off=$(count --off)
 printf '%-28s %s\n' "algorithm" "instructions per sample"
-for algorithm in room hall plate spring shimmer; do
+for algorithm in ${ALGORITHMS:-room hall plate spring shimmer}; do
     for stereo in off on; do
         total=$(count --algorithm "$algorithm" --stereo "$stereo")
         printf '%-28s %d\n' "$algorithm, StereoOn $stereo" $(( (total - off) / 48000 ))
