@@ -47,22 +47,7 @@ void ChirpFractionalDelay::matchGroupDelay (float sections, float stretch, float
 
 void ChirpFractionalDelay::processFrames (double* frames, int stride, int n) noexcept
 {
-    const simd::Pair g = simd::splat (coefficient);
-    simd::Pair previous = simd::pair (previousLeft, previousRight);
-    int next = writeIndex;
+    Frames view (*this);
     for (int i = 0; i < n; ++i)
-    {
-        double* frame = frames + i * stride;
-        const int w = next & bufferMask;
-        const int r = (w - delaySamples) & bufferMask;
-        bufferLeft[w] = frame[0];
-        bufferRight[w] = frame[1];
-        const simd::Pair m = simd::pair (bufferLeft[r], bufferRight[r]) - g * previous;
-        simd::storePair (frame, g * m + previous);
-        previous = m;
-        next = w + 1;
-    }
-    writeIndex = next;
-    currentLeft = previousLeft = previous[0];
-    currentRight = previousRight = previous[1];
+        simd::storePair (frames + i * stride, view.step (simd::loadPair (frames + i * stride)));
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ModuleBase.h"
+#include "Simd.h"
 
 class ChirpFractionalDelay final : public ModuleBase
 {
@@ -40,6 +41,44 @@ public:
     // frames[i * stride + 1]: the results of n processStereo calls, both channels' allpass
     // as one vector with its state in registers.
     void processFrames (double* frames, int stride, int n) noexcept;
+
+    // Both channels stepped as one vector, for block-wise flows: step gives the result
+    // of a processStereo call, with the allpass state and the write position in
+    // locals that go back when the view ends.
+    class Frames
+    {
+    public:
+        explicit Frames (ChirpFractionalDelay& d) noexcept
+            : home (d), g (simd::splat (d.coefficient)), previous (simd::pair (d.previousLeft, d.previousRight)), next (d.writeIndex)
+        {}
+        ~Frames()
+        {
+            home.writeIndex = next;
+            home.currentLeft = home.previousLeft = previous[0];
+            home.currentRight = home.previousRight = previous[1];
+        }
+        Frames (const Frames&) = delete;
+        Frames& operator= (const Frames&) = delete;
+
+        inline simd::Pair step (simd::Pair x) noexcept
+        {
+            const int w = next & bufferMask;
+            const int r = (w - home.delaySamples) & bufferMask;
+            home.bufferLeft[w] = x[0];
+            home.bufferRight[w] = x[1];
+            const simd::Pair m = simd::pair (home.bufferLeft[r], home.bufferRight[r]) - g * previous;
+            const simd::Pair y = g * m + previous;
+            previous = m;
+            next = w + 1;
+            return y;
+        }
+
+    private:
+        ChirpFractionalDelay& home;
+        const simd::Pair g;
+        simd::Pair previous;
+        int next;
+    };
 
     void setCoefficient (float g) noexcept { coefficient = g; }
 

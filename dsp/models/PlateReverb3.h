@@ -87,10 +87,21 @@ private:
         decimationCounter = 0;
     }
 
-    // The input stage of a pass into diffused (see the .cpp).
+    // The input stage of a pass up to the cascade (see the .cpp); the tank passes
+    // finish it, run by run, into diffused.
     void inputPassStereo (const float* left, const float* right, int numSamples) noexcept;
     void inputPassMono (const float* left, const float* right, int numSamples) noexcept;
     void monoTankPass (float* left, float* right, int numSamples);
+    // The passes written once for the vector width of their band split; on x86-64
+    // the Wide ones are built for AVX2 and taken where the processor has it.
+    template <class Vec>
+    void stereoPass (float* left, float* right, int numSamples);
+    template <class Vec>
+    void monoTank (float* left, float* right, int numSamples);
+#if defined(__x86_64__)
+    __attribute__ ((target ("avx2"))) void processStereoPassWide (float* left, float* right, int numSamples);
+    __attribute__ ((target ("avx2"))) void monoTankPassWide (float* left, float* right, int numSamples);
+#endif
     // The decimation counter's steps in closed form: sample i of a pass goes to the
     // cascade when (counter + i) & mask is 0; after n samples the counter is the
     // masked count of the last one plus 1.

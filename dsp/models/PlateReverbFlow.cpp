@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <type_traits>
 
+// The 32-byte vectors of the band split are only passed between inlined functions,
+// so GCC's note on their calling convention without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace
 {
 // Tap weights of tankDelay1 ... tankDelay4 per output, and the wet scale (single-precision constant).
@@ -132,8 +136,13 @@ struct RunValues
     int length;
 };
 
-// The tone glide and the four read points of each step of the run; tone moves on.
-inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smoothing, OscillatorQuad& mods, ModQuad& sweeps) noexcept
+// The tone glide and the four read points of each step of the run (tone moves on),
+// and input (k), which finishes the input stage of step k: one loop for work whose
+// chains (the glides, the oscillators' phases, the band split's recursion) would each
+// keep a loop of their own waiting.
+template <class Input>
+[[gnu::always_inline]] inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smoothing, OscillatorQuad& mods,
+                                               ModQuad& sweeps, Input&& input) noexcept
 {
     sweeps.startRun();
     for (int k = 0; k < run.length; ++k)
@@ -141,6 +150,7 @@ inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smo
         tone = (tone - toneTarget) * smoothing + toneTarget;
         run.tones[k] = (double) tone;
         sweeps.at (k, mods.next(), run.readPoints[k]);
+        input (k);
     }
 }
 
@@ -148,7 +158,7 @@ inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smo
 // at step k - 1, which is the frame its delay line reads then (not yet written in this
 // run when the first stage runs).
 template <class Frame>
-inline void startFeedback (RunValues& run, Frame feedback, const Line& lastDelay) noexcept
+[[gnu::always_inline]] inline void startFeedback (RunValues& run, Frame feedback, const Line& lastDelay) noexcept
 {
     constexpr int width = (int) (sizeof (Frame) / sizeof (double));
     simd::store (run.stageValues, feedback);
@@ -163,7 +173,7 @@ inline void startFeedback (RunValues& run, Frame feedback, const Line& lastDelay
 // they would read after every stage's step k, so stage after stage gives the values
 // of step after step, bit for bit, with far fewer lines live at once.
 template <class Stage, class Frame, class Tap>
-inline void runStage (RunValues& run, Stage& stage, int lane, Frame g, const double* d, Tap&& tap) noexcept
+[[gnu::always_inline]] inline void runStage (RunValues& run, Stage& stage, int lane, Frame g, const double* d, Tap&& tap) noexcept
 {
     constexpr int width = (int) (sizeof (Frame) / sizeof (double));
     using Wet = decltype (tap (0));
@@ -177,6 +187,58 @@ inline void runStage (RunValues& run, Stage& stage, int lane, Frame g, const dou
         simd::store (wet, lane == 0 ? tap (k) : simd::load<Wet> (wet) + tap (k));
     }
 }
+
+// The second 10 kHz band split on frames of four doubles (low left, low right, high
+// left, high right), in place: one bank of four lanes on AVX2 vectors, two of two
+// lanes elsewhere.
+template <class Vec>
+class SecondSplit
+{
+public:
+    SecondSplit (const Crossover10k& low, const Crossover10k& high, CrossoverHistory* const (&h)[4]) noexcept
+        : banks (low, high, h)
+    {}
+    ~SecondSplit() { banks.store(); }
+    SecondSplit (const SecondSplit&) = delete;
+    SecondSplit& operator= (const SecondSplit&) = delete;
+
+    // The split frame's low and high band pairs.
+    [[gnu::always_inline]] inline void step (const double* frame, Pair& low, Pair& high) noexcept { banks.step (frame, low, high); }
+
+private:
+    struct Quads
+    {
+        filter_lanes::CrossoverBank<simd::Quad> bank;
+        Quads (const Crossover10k& low, const Crossover10k& high, CrossoverHistory* const (&h)[4]) noexcept
+            : bank ({ &low, &low, &high, &high }, h)
+        {}
+        [[gnu::always_inline]] void step (const double* frame, Pair& low, Pair& high) noexcept
+        {
+            const simd::Quad y = bank.step (simd::loadQuad (frame));
+            low = __builtin_shufflevector (y, y, 0, 1);
+            high = __builtin_shufflevector (y, y, 2, 3);
+        }
+        void store() const noexcept { bank.store(); }
+    };
+    struct Pairs
+    {
+        filter_lanes::CrossoverBank<Pair> low, high;
+        Pairs (const Crossover10k& l, const Crossover10k& h, CrossoverHistory* const (&histories)[4]) noexcept
+            : low ({ &l, &l }, { histories[0], histories[1] }), high ({ &h, &h }, { histories[2], histories[3] })
+        {}
+        [[gnu::always_inline]] void step (const double* frame, Pair& l, Pair& h) noexcept
+        {
+            l = low.step (simd::loadPair (frame));
+            h = high.step (simd::loadPair (frame + 2));
+        }
+        void store() const noexcept
+        {
+            low.store();
+            high.store();
+        }
+    };
+    std::conditional_t<std::is_same_v<Vec, simd::Quad>, Quads, Pairs> banks;
+};
 
 } // namespace
 
@@ -199,20 +261,19 @@ void PlateReverb3::monoFlow (float* samples, int numSamples)
         processMonoPass (samples + start, std::min (passLength, numSamples - start));
 }
 
-// The input stage of one pass, ahead of the tank: it depends on the input only, so
-// running it for the whole pass first changes no result. The low band is taken up to
-// the cascade for every sample and the cascade runs once on the samples it takes
-// (its block path gives exactly the results of per-sample calls); then each sample
-// picks up its cascade output (or 0), is joined by the aligned high band, high-passed
-// and diffused into diffused (frames of both channels in stereo).
+// The input stage of one pass up to the cascade, ahead of the tank: it depends on the
+// input only, so running it for the whole pass first changes no result. The low band
+// is taken up to the cascade for every sample and the cascade runs once on the
+// samples it takes (its block path gives exactly the results of per-sample calls);
+// then each sample's low band lane holds its cascade output times the decimation
+// factor (or 0). The rest of the input stage (the second band split, the high band's
+// alignment, the high-pass and the diffusers) runs inside the tank's runs.
 void PlateReverb3::inputPassStereo (const float* left, const float* right, int numSamples) noexcept
 {
     // Both band splits at once on both channels: the four lanes of bands are the low
     // and high band of left and right.
     CrossoverHistory* const firstHistories[4] = { &bandSplitLow1.historyLeft, &bandSplitLow1.historyRight,
                                                    &bandSplitHigh1.historyLeft, &bandSplitHigh1.historyRight };
-    CrossoverHistory* const secondHistories[4] = { &bandSplitLow2.historyLeft, &bandSplitLow2.historyRight,
-                                                    &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
     for (int i = 0; i < numSamples; ++i)
     {
         const Pair x = pairOf ((double) left[i], (double) right[i]);
@@ -236,32 +297,13 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     for (int i = firstTaken; i < numSamples; i += decimationFactor)
         simd::storePair (bands + 4 * i, simd::loadPair (dispersionFrames + 2 * taken++) * factor);
     advanceDecimation (numSamples);
-    filter_lanes::runCrossoverQuads ({ &bandSplitLow2, &bandSplitLow2, &bandSplitHigh2, &bandSplitHigh2 }, secondHistories, bands,
-                                     numSamples);
-
-    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
-    const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
-    const Pair g3 = splat ((double) diffuser3.coefficient), g4 = splat ((double) diffuser4.coefficient);
-    PoleStereo highpass (inputHighpass);
-    highBandDelay.processFrames (bands + 2, 4, numSamples);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        Pair y = highpass.highpass (simd::loadPair (bands + 4 * i + 2) + simd::loadPair (bands + 4 * i));
-        y = allpassStereo (d1, y, g1);
-        y = allpassStereo (d2, y, g2);
-        y = allpassStereo (d3, y, g3);
-        y = allpassStereo (d4, y, g4);
-        simd::storePair (diffused + 2 * i, y);
-    }
 }
 
 // The same in mono on the left memories: the input is the mean of left and right, or
-// left alone when right is null.
+// left alone when right is null. The low band goes to diffused, the high band to bands.
 void PlateReverb3::inputPassMono (const float* left, const float* right, int numSamples) noexcept
 {
-    // The band splits on the left memories, two filters side by side: the first pair
-    // on the input (low band in diffused, high band in bands), the second on
-    // the decimated low band and the high band.
+    // The band splits on the left memories, two filters side by side.
     double* const low = diffused;
     for (int i = 0; i < numSamples; ++i)
         low[i] = right != nullptr ? ((double) right[i] + (double) left[i]) * 0.5 : (double) left[i];
@@ -286,35 +328,40 @@ void PlateReverb3::inputPassMono (const float* left, const float* right, int num
     for (int i = firstTaken, taken = 0; i < numSamples; i += decimationFactor)
         low[i] = dispersionFrames[taken++] * (double) decimationFactor;
     advanceDecimation (numSamples);
-
-    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
-    const double g1 = (double) diffuser1.coefficient, g2 = (double) diffuser2.coefficient;
-    const double g3 = (double) diffuser3.coefficient, g4 = (double) diffuser4.coefficient;
-    PoleMono highpass (inputHighpass);
-    filter_lanes::CrossoverLanes split (bandSplitLow2, bandSplitLow2.historyLeft, bandSplitHigh2, bandSplitHigh2.historyLeft);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const Pair y2 = split.step (pairOf (low[i], bands[i]));
-        double hi = y2[1];
-        highBandDelay.processMono (hi);
-        double y = highpass.highpass (hi + y2[0]);
-        y = allpassMono (d1, y, g1);
-        y = allpassMono (d2, y, g2);
-        y = allpassMono (d3, y, g3);
-        y = allpassMono (d4, y, g4);
-        diffused[i] = y;
-    }
-    split.store();
 }
 
 // StereoOn off: each channel through its own memories; both outputs use the left taps.
 // The tank runs on local views, both channels as one pair of doubles, stage after
-// stage over each run (see runStage).
-void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
+// stage over each run (see runStage). Vec is the second band split's vector.
+template <class Vec>
+[[gnu::always_inline]] inline void PlateReverb3::stereoPass (float* left, float* right, int numSamples)
 {
     inputPassStereo (left, right, numSamples);
     if (numSamples <= 0)
         return;
+
+    // The input stage's tail: bands (low band from the cascade, high band from the
+    // first split) through the second split; the high band aligned, the sum
+    // high-passed and diffused.
+    CrossoverHistory* const secondHistories[4] = { &bandSplitLow2.historyLeft, &bandSplitLow2.historyRight,
+                                                    &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
+    SecondSplit<Vec> split (bandSplitLow2, bandSplitHigh2, secondHistories);
+    ChirpFractionalDelay::Frames align (highBandDelay);
+    PoleStereo highpass (inputHighpass);
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const Pair g1 = splat ((double) diffuser1.coefficient), g2 = splat ((double) diffuser2.coefficient);
+    const Pair g3 = splat ((double) diffuser3.coefficient), g4 = splat ((double) diffuser4.coefficient);
+    const auto diffuse = [&] (int i) __attribute__ ((always_inline))
+    {
+        Pair low, high;
+        split.step (bands + 4 * i, low, high);
+        Pair y = highpass.highpass (align.step (high) + low);
+        y = allpassStereo (d1, y, g1);
+        y = allpassStereo (d2, y, g2);
+        y = allpassStereo (d3, y, g3);
+        y = allpassStereo (d4, y, g4);
+        simd::storePair (diffused + 2 * i, y);
+    };
 
     const Pair g = splat ((double) reverbAmount);
     StageStereo stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
@@ -334,7 +381,7 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
         run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
                                  stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
                                  taps[3].framesToEnd });
-        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps);
+        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
         const double* const d = diffused + 2 * i;
@@ -358,6 +405,22 @@ void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
     feedbackRight = lane1 (feedback);
 }
 
+void PlateReverb3::processStereoPass (float* left, float* right, int numSamples)
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return processStereoPassWide (left, right, numSamples);
+#endif
+    stereoPass<Pair> (left, right, numSamples);
+}
+
+#if defined(__x86_64__)
+__attribute__ ((target ("avx2"))) void PlateReverb3::processStereoPassWide (float* left, float* right, int numSamples)
+{
+    stereoPass<simd::Quad> (left, right, numSamples);
+}
+#endif
+
 // StereoOn on: one tank fed the mean of both inputs; the two tap sets give L and R.
 void PlateReverb3::processMonoToStereoPass (float* left, float* right, int numSamples)
 {
@@ -374,8 +437,29 @@ void PlateReverb3::processMonoPass (float* samples, int numSamples)
 
 // The tank on the left memories, fed diffused, in runs as the stereo pass; with
 // right null the left taps give the one output.
-void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
+template <class Vec>
+[[gnu::always_inline]] inline void PlateReverb3::monoTank (float* left, float* right, int numSamples)
 {
+    // The input stage's tail, as the stereo pass's on the left memories: the second
+    // split of the low band (in diffused) and the high band (in bands) side by side.
+    filter_lanes::CrossoverLanes split (bandSplitLow2, bandSplitLow2.historyLeft, bandSplitHigh2, bandSplitHigh2.historyLeft);
+    PoleMono highpass (inputHighpass);
+    Line d1 (diffuser1), d2 (diffuser2), d3 (diffuser3), d4 (diffuser4);
+    const double g1 = (double) diffuser1.coefficient, g2 = (double) diffuser2.coefficient;
+    const double g3 = (double) diffuser3.coefficient, g4 = (double) diffuser4.coefficient;
+    const auto diffuse = [&] (int i) __attribute__ ((always_inline))
+    {
+        const Pair y2 = split.step (pairOf (diffused[i], bands[i]));
+        double hi = y2[1];
+        highBandDelay.processMono (hi);
+        double y = highpass.highpass (hi + y2[0]);
+        y = allpassMono (d1, y, g1);
+        y = allpassMono (d2, y, g2);
+        y = allpassMono (d3, y, g3);
+        y = allpassMono (d4, y, g4);
+        diffused[i] = y;
+    };
+
     const double g = (double) reverbAmount;
     StageMono stage1 (tankModAllpass1, { &tankAllpassA1, &tankAllpassB1 }, tankDelay1, tankLowpass1);
     StageMono stage2 (tankModAllpass2, { &tankAllpassA2, &tankAllpassB2 }, tankDelay2, tankLowpass2);
@@ -399,7 +483,7 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
                                  stage4.framesToEnd() });
         for (int j = 0; j < 4; ++j)
             run.length = std::min ({ run.length, tapL[j].framesToEnd, tapR[j].framesToEnd });
-        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps);
+        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
         const double* const d = diffused + i;
@@ -437,4 +521,21 @@ void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
     }
 
     feedbackLeft = feedback;
+    split.store();
 }
+
+void PlateReverb3::monoTankPass (float* left, float* right, int numSamples)
+{
+#if defined(__x86_64__)
+    if (simd::wide)
+        return monoTankPassWide (left, right, numSamples);
+#endif
+    monoTank<Pair> (left, right, numSamples);
+}
+
+#if defined(__x86_64__)
+__attribute__ ((target ("avx2"))) void PlateReverb3::monoTankPassWide (float* left, float* right, int numSamples)
+{
+    monoTank<simd::Quad> (left, right, numSamples);
+}
+#endif
