@@ -17,10 +17,10 @@ constexpr int groupVectors = 5;
 // On four-double vectors a step's updates wait on the step before (a subtraction, a
 // multiplication and an addition), so a group wants more vectors than the registers
 // hold values: their inputs then go through L1, which costs instructions but fills
-// the wait. Measured fastest (rdtsc, 256-sample chunks): 6 vectors for one chain, 11
+// the wait. Measured fastest (rdtsc, 256-sample chunks): 8 vectors for one chain, 10
 // for two; four chains (one section a vector) run best at 5.
 template <int C>
-constexpr int wideGroupVectors = C == 1 ? 6 : C == 2 ? 11 : 5;
+constexpr int wideGroupVectors = C == 1 ? 8 : C == 2 ? 10 : 5;
 
 using NodeSlots = double[2];
 

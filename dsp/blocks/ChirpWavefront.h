@@ -305,6 +305,9 @@ template <class Vec, int C>
         return __builtin_shufflevector (v, v, 2, 3);
 }
 
+// Groups of up to this many vectors keep their inputs in registers as well.
+constexpr int registerVectors = 5;
+
 // One group of V vectors (W = V S sections from firstNode) over samples 0 ... n - 1;
 // carry as in sectionGroup, one value per chain.
 template <class Vec, int C, int V, class Io>
@@ -362,17 +365,47 @@ template <class Vec, int C, int V, class Io>
 
     for (const int fillEnd = std::min (W - 1, n); t < fillEnd; ++t)
         edge (t);
-    for (; t + 1 < n; t += 2)
+    if constexpr (V > registerVectors)
     {
-        full (t, input, inputB);
-        full (t + 1, inputB, input);
-    }
-    if (t < n)
-    {
-        full (t, input, inputB);
+        // More vectors than the registers hold with their inputs: the states stay in
+        // registers and the inputs go through two rows in L1, one read and one written
+        // in each step (the row index is hidden from the optimiser, so that it cannot
+        // move the rows into registers and the states out).
+        Vec rows[2][V];
         for (int v = 0; v < V; ++v)
-            input[v] = inputB[v];
-        ++t;
+            rows[0][v] = input[v];
+        int row = 0;
+        for (; t < n; ++t)
+        {
+            asm ("" : "+r"(row));
+            const Frame<C> x = io.load (t);
+            const Vec last = state[V - 1];
+            for (int v = V - 1; v >= 0; --v)
+            {
+                const Vec in = v == 0 ? entry<Vec, C> (x, last) : state[v - 1];
+                state[v] = (in - state[v]) * a + rows[row][v];
+                rows[row ^ 1][v] = in;
+            }
+            io.store (t - W + 1, top<Vec, C> (state[V - 1]));
+            row ^= 1;
+        }
+        for (int v = 0; v < V; ++v)
+            input[v] = rows[row][v];
+    }
+    else
+    {
+        for (; t + 1 < n; t += 2)
+        {
+            full (t, input, inputB);
+            full (t + 1, inputB, input);
+        }
+        if (t < n)
+        {
+            full (t, input, inputB);
+            for (int v = 0; v < V; ++v)
+                input[v] = inputB[v];
+            ++t;
+        }
     }
     for (; t < n + W - 1; ++t)
         edge (t);
