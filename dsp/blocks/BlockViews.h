@@ -354,7 +354,9 @@ public:
     inline void startRun() noexcept { write = Int4 { lines[0]->write, lines[1]->write, lines[2]->write, lines[3]->write }; }
 
     // The read points at step k of the run for modulation m (lane j for line j).
-    inline void at (int k, Float4 m, Points& out) const noexcept
+    // Always inlined, so that a flow built for AVX2 converts the fractions with one
+    // AVX2 instruction rather than as two halves.
+    [[gnu::always_inline]] inline void at (int k, Float4 m, Points& out) const noexcept
     {
         const Float4 clamped = clampUnit (m);
         Float4 p = simd::toFloat (write + simd::splat4 (k)) - depth * clamped;
