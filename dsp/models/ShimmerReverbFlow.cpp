@@ -1,6 +1,6 @@
-// The shimmer's flows, written once on the frame type: the blocks held in local
-// views (BlockViews.h, TankStage.h), both channels of the dual tank as one pair,
-// the other layouts on the left memories.
+// The shimmer's block flows: the plain flows of ShimmerReverb.cpp written once on
+// the frame type, the blocks held in local views (BlockViews.h, TankStage.h), both
+// channels of the dual tank as one pair, the other layouts on the left memories.
 #include "BlockViews.h"
 #include "OscillatorQuad.h"
 #include "ShimmerReverb.h"
@@ -11,20 +11,6 @@
 namespace
 {
 using namespace block_views;
-
-// Tap weights of tankDelay1 ... tankDelay4, and the wet scale (single-precision constant).
-constexpr double tapWeight1 = 0.8, tapWeight2 = 1.5, tapWeight3 = 1.1;
-constexpr double wetScale = (double) 0.27f;
-
-// ((((0 + 0.8 p) + 1.5 q) + 1.1 r) + s) * 0.27, in this order.
-template <class Frame>
-inline Frame tapSum (Frame p, Frame q, Frame r, Frame s) noexcept
-{
-    Frame sum = broadcast<Frame> (0.0) + broadcast<Frame> (tapWeight1) * p;
-    sum = sum + broadcast<Frame> (tapWeight2) * q;
-    sum = sum + broadcast<Frame> (tapWeight3) * r;
-    return (sum + s) * broadcast<Frame> (wetScale);
-}
 
 // The tank stage's tone section: the band between the high cut (h, 4 kHz low-pass)
 // and the low cut (l, its 70 Hz low-pass), b = h - l, blended with the stage as
@@ -154,7 +140,14 @@ void ShimmerReverb::stereoFlow (float* left, float* right, int numSamples)
 {
     clearIfStereoChanged();
     float* const io[2] = { left, right };
-    if (stereoOn)
+    if (plainFlows)
+    {
+        if (stereoOn)
+            plainMonoToStereoPath (left, right, numSamples);
+        else
+            plainDualTankPath (left, right, numSamples);
+    }
+    else if (stereoOn)
         blockFlow<Layout::monoToStereo> (io, numSamples);
     else
         blockFlow<Layout::dualTank> (io, numSamples);
@@ -162,6 +155,11 @@ void ShimmerReverb::stereoFlow (float* left, float* right, int numSamples)
 
 void ShimmerReverb::monoFlow (float* samples, int numSamples)
 {
+    if (plainFlows)
+    {
+        plainMonoFlow (samples, numSamples);
+        return;
+    }
     float* const io[1] = { samples };
     blockFlow<Layout::mono> (io, numSamples);
 }
