@@ -433,6 +433,43 @@ struct Volume
     }
 };
 
+// How a tank's output taps make the outputs (tapOutput): one channel from the left
+// tap set on the left memories; both channels from the left set, each channel's lines
+// read as one pair; or two outputs from one tank's left memories, the left set
+// (taps 0 ... 3) and the right set (taps 4 ... 7) side by side in the lanes.
+enum class TapOutputs
+{
+    mono,
+    pairs,
+    twoSets
+};
+
+// Sample i of the io channels at step k of a run: the wet signal, sum (p, q, r, s) of
+// the four taps' frames (the model's weighted sum, on a double or a pair), through
+// the wet ramp, plus the dry input through the dry ramp, in single precision.
+template <TapOutputs O, class Sum>
+[[gnu::always_inline]] inline void tapOutput (const TapCursor (&taps)[8], int k, Sum&& sum, Volume& wetGain, Volume& dryGain,
+                                              const double (&dry)[2], float* const* io, int i) noexcept
+{
+    if constexpr (O == TapOutputs::mono)
+    {
+        const double wet = sum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
+        io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
+    }
+    else
+    {
+        Pair wet;
+        if constexpr (O == TapOutputs::pairs)
+            wet = sum (taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
+        else
+            wet = sum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
+                       pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
+        const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
+        io[0][i] = (float) lane0 (out);
+        io[1][i] = (float) lane1 (out);
+    }
+}
+
 // OnePoleV2 coefficients and state: lp = a0 x - b1 state; state = lp.
 struct PoleStereo
 {

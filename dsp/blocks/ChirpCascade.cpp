@@ -127,7 +127,7 @@ void runStacked (Io io, int numStages, int& phase, int numSamples) noexcept
                 chirp_stack::wavefront<simd::Pair, C, groupVectors> (io.shifted (done), numStages, phase, n);
         done += n;
     }
-    chirp_wavefront::plainStep<double, C> (io.shifted (wavefrontSamples), numStages, phase, 0);
+    chirp_wavefront::plainStep<C> (io.shifted (wavefrontSamples), numStages, phase, 0);
 }
 } // namespace
 

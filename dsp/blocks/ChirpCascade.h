@@ -24,13 +24,13 @@ public:
     void processStereo (double& left, double& right) final
     {
         ChannelIo<2> io { { &left, &right }, { nodesLeft, nodesRight }, coefficient };
-        chirp_wavefront::plainStep<double, 2> (io, numStages, phase, 0);
+        chirp_wavefront::plainStep<2> (io, numStages, phase, 0);
     }
 
     void processMono (double& sample) final
     {
         ChannelIo<1> io { { &sample }, { nodesLeft }, coefficient };
-        chirp_wavefront::plainStep<double, 1> (io, numStages, phase, 0);
+        chirp_wavefront::plainStep<1> (io, numStages, phase, 0);
     }
 
     // Number of sections: m truncated toward zero, at most MaxStages. Counts below 1
@@ -58,10 +58,12 @@ public:
 
     // Several chains of cascades with numStages sections each and one phase, run side
     // by side in the lanes of vectors so that they share the floating-point pipelines
-    // (Width sections in flight on two-lane vectors; see processChainsWide): chain
-    // c works on x[i * Chains + c] for n consecutive samples i, with exactly the
-    // results of n per-sample calls of its cascade; phase moves on by n (every
-    // cascade of the chains takes the new value). Width sections are in flight.
+    // (the stacked wavefront of ChirpWavefront.h): chain c works on x[i * Chains + c]
+    // for n consecutive samples i, with exactly the results of n per-sample calls of
+    // its cascade; phase moves on by n (every cascade of the chains takes the new
+    // value). With AVX2 (simd::wide) all chains run at once (processChainsWide);
+    // elsewhere each two chains run as one pass on two-lane vectors, Width sections in
+    // flight.
     template <int Width, int Chains>
     static void processChainsBlock (const Chain (&chains)[Chains], int numStages, int& phase, double* x, int n) noexcept
     {
@@ -70,18 +72,11 @@ public:
             return;
         if (simd::wide)
             return processChainsWide (chains, Chains, numStages, phase, x, n);
-        InterleavedIo<Chains / 2> io { {}, {}, x };
-        for (int c = 0; c < Chains; ++c)
-            io.nodes[c] = chains[c].nodes;
-        for (int p = 0; p < Chains / 2; ++p)
-            io.a[p] = simd::pair (chains[2 * p].coefficient, chains[2 * p + 1].coefficient);
-        if (n > 1)
-            chirp_wavefront::wavefront<simd::Pair, Chains / 2, Width> (io, numStages, phase, n - 1);
-        chirp_wavefront::plainStep<simd::Pair, Chains / 2> (io, numStages, phase, n - 1);
+        processChainPairs<Width> (chains, numStages, phase, x, n);
     }
 
-    // processChainsBlock on AVX2 (simd::wide): the stacked wavefront of ChirpWavefront.h,
-    // four chains to a vector, or two chains of two sections.
+    // processChainsBlock on AVX2 (simd::wide): four chains to a vector, or two chains of
+    // two sections.
     static void processChainsWide (const Chain* chains, int numChains, int numStages, int& phase, double* x, int n) noexcept;
 
     int numStages = 100;      // M, 1 ... MaxStages
@@ -115,26 +110,42 @@ private:
         void store (int i, int c, double v) noexcept { buffers[c][i] = v; }
     };
 
-    // Chains 2 p and 2 p + 1 as the lanes of group p; samples interleaved.
-    template <int Pairs>
-    struct InterleavedIo
+    // processChainsBlock on two-lane vectors: one pass per two chains, every pass from
+    // the same phase. Out of line, which keeps processChainsBlock small enough to be
+    // inlined into its caller for the AVX2 path.
+    template <int Width, int Chains>
+    [[gnu::noinline]] static void processChainPairs (const Chain (&chains)[Chains], int numStages, int& phase, double* x,
+                                                     int n) noexcept
     {
-        NodeSlots* nodes[2 * Pairs];
-        simd::Pair a[Pairs];
+        const int start = phase;
+        for (int p = 0; p < Chains; p += 2)
+        {
+            phase = start;
+            ChainPairIo<Chains> io { { chains[p].nodes, chains[p + 1].nodes },
+                                     { chains[p].coefficient, chains[p + 1].coefficient },
+                                     x + p };
+            if (n > 1)
+                chirp_stack::wavefront<simd::Pair, 2, Width> (io, numStages, phase, n - 1);
+            chirp_wavefront::plainStep<2> (io, numStages, phase, n - 1);
+        }
+    }
+
+    // Two chains of a pass (processChainsBlock): chain c at x[i * Stride + c], the
+    // pair of one sample in one vector.
+    template <int Stride>
+    struct ChainPairIo
+    {
+        NodeSlots* nodes[2];
+        double a[2];
         double* x;
 
-        simd::Pair coefficient (int p) const noexcept { return a[p]; }
-        simd::Pair node (int p, int k, int slot) const noexcept
-        {
-            return simd::pair (nodes[2 * p][k][slot], nodes[2 * p + 1][k][slot]);
-        }
-        void setNode (int p, int k, int slot, simd::Pair v) noexcept
-        {
-            nodes[2 * p][k][slot] = v[0];
-            nodes[2 * p + 1][k][slot] = v[1];
-        }
-        simd::Pair load (int i, int p) const noexcept { return simd::loadPair (x + (i * Pairs + p) * 2); }
-        void store (int i, int p, simd::Pair v) noexcept { simd::storePair (x + (i * Pairs + p) * 2, v); }
+        double coefficient (int c) const noexcept { return a[c]; }
+        double node (int c, int k, int slot) const noexcept { return nodes[c][k][slot]; }
+        void setNode (int c, int k, int slot, double v) noexcept { nodes[c][k][slot] = v; }
+        double load (int i, int c) const noexcept { return x[i * Stride + c]; }
+        void store (int i, int c, double v) noexcept { x[i * Stride + c] = v; }
+        simd::Pair load (int i) const noexcept { return simd::loadPair (x + i * Stride); }
+        void store (int i, simd::Pair f) noexcept { simd::storePair (x + i * Stride, f); }
     };
 };
 

@@ -92,6 +92,8 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
 
     // The left tap set (taps 0 ... 3) and, in StereoOn, the right one (4 ... 7).
     constexpr int tapCount = L == Layout::stereoOn ? 8 : 4;
+    constexpr TapOutputs outputs = dual ? TapOutputs::pairs : L == Layout::mono ? TapOutputs::mono : TapOutputs::twoSets;
+    const auto sum = [] (auto p, auto q, auto r, auto s) noexcept { return tapSum (p, q, r, s); };
     TapCursor taps[8] = { { b.position6, tapA }, { b.position3, tapB }, { a.position6, tapC }, { b.position10, tapD },
                           { a.position6, tapE }, { a.position3, tapF }, { b.position6, tapG }, { b.position10, tapH } };
 
@@ -125,23 +127,7 @@ void ConcertHallReverb::blockFlow (float* const* io, int numSamples)
                 a.template step<Stepping::run> (k, feedback.value, highpassA.highpass (inA), sweep[0], sweep[1], d);
             feedback.value = b.template step<Stepping::run> (k, outA, highpassB.highpass (inB), sweep[2], sweep[3], d);
 
-            if constexpr (L == Layout::mono)
-            {
-                const double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
-                io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
-            }
-            else
-            {
-                Pair wet;
-                if constexpr (dual)
-                    wet = tapSum (taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
-                else
-                    wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
-                                  pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
-                const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
-                io[0][i] = (float) lane0 (out);
-                io[1][i] = (float) lane1 (out);
-            }
+            tapOutput<outputs> (taps, k, sum, wetGain, dryGain, dry, io, i);
         }
         a.skip (run);
         b.skip (run);

@@ -15,6 +15,7 @@
 #include "ModDelayingAllpassFilterS.h"
 #include "OnePole.h"
 #include "ReverbModel.h"
+#include "Simd.h"
 #include "WavetableOsc.h"
 
 class ShimmerReverb final : public ReverbModel<ShimmerReverb>
@@ -33,6 +34,15 @@ public:
     float getSmoothedTone() const noexcept { return smoothedTone; }
     // Tank delay line k + 1 (k = 0 ... 3), read-only (tests, tools).
     const DelayLineS& getTankDelay (int k) const noexcept;
+    double getFeedbackLeft() const noexcept { return tankFeedbackLeft; }
+    double getFeedbackRight() const noexcept { return tankFeedbackRight; }
+
+    // The flows normally run on local views of the blocks (their positions, states
+    // and coefficients in locals, the dual tank's two channels as one pair of
+    // doubles) and store them back once per call. The plain flows run every sample
+    // through the blocks' own process calls; they give the same samples and serve as
+    // the reference (tests).
+    void setPlainFlows (bool plain) noexcept { plainFlows = plain; }
 
 private:
     friend class ReverbModel<ShimmerReverb>;
@@ -52,7 +62,7 @@ private:
     void stereoFlow (float* left, float* right, int numSamples);
     void monoFlow (float* samples, int numSamples);
 
-    // The flows (ShimmerReverbFlow.cpp), written once: the dual tank on both channels
+    // The block flows (ShimmerReverbFlow.cpp), written once: the dual tank on both channels
     // as pairs, the StereoOn tank and the mono flow on the left memories.
     enum class Layout
     {
@@ -62,6 +72,34 @@ private:
     };
     template <Layout L>
     void blockFlow (float* const* io, int numSamples);
+    void plainDualTankPath (float* left, float* right, int numSamples);
+    void plainMonoToStereoPath (float* left, float* right, int numSamples);
+    void plainMonoFlow (float* samples, int numSamples);
+
+    // The plain flows' steps (ShimmerReverb.cpp): the tone glide and the four
+    // modulation values of one sample (returns the tone blend), the input plus its
+    // octave-up copy through the diffusers, and the ring of four stages on the left
+    // memories.
+    inline double preamble (float m[4]) noexcept;
+    inline double diffusedMono (double x) noexcept;
+    inline void tankMono (double g, double s, const float m[4], double d) noexcept;
+    inline double wetTaps (const int taps[4]) const noexcept;
+
+    // Tap weights of tankDelay1 ... tankDelay4, and the wet scale (a single-precision
+    // value used in double arithmetic).
+    static constexpr double tapWeight1 = 0.8, tapWeight2 = 1.5, tapWeight3 = 1.1;
+    static constexpr double wetScale = (double) 0.27f;
+
+    // One output: ((((0 + 0.8 p) + 1.5 q) + 1.1 r) + s) * 0.27, in this order, on one
+    // channel or a pair of outputs.
+    template <class Frame>
+    static inline Frame tapSum (Frame p, Frame q, Frame r, Frame s) noexcept
+    {
+        Frame sum = simd::broadcast<Frame> (0.0) + simd::broadcast<Frame> (tapWeight1) * p;
+        sum = sum + simd::broadcast<Frame> (tapWeight2) * q;
+        sum = sum + simd::broadcast<Frame> (tapWeight3) * r;
+        return (sum + s) * simd::broadcast<Frame> (wetScale);
+    }
 
     template <class F>
     void forEachBlock (F&& f)
@@ -97,4 +135,5 @@ private:
     WavetableSineOsc lfo4;
     int outputTaps[8] {};                                   // left set 0..3, right set 4..7; tap k reads tankDelay (k mod 4) + 1
     double tankFeedbackLeft = 0.0, tankFeedbackRight = 0.0; // tankDelay4's last output per channel
+    bool plainFlows = false;
 };

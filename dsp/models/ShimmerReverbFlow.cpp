@@ -1,6 +1,6 @@
-// The shimmer's flows, written once on the frame type: the blocks held in local
-// views (BlockViews.h, TankStage.h), both channels of the dual tank as one pair,
-// the other layouts on the left memories.
+// The shimmer's block flows: the plain flows of ShimmerReverb.cpp written once on
+// the frame type, the blocks held in local views (BlockViews.h, TankStage.h), both
+// channels of the dual tank as one pair, the other layouts on the left memories.
 #include "BlockViews.h"
 #include "OscillatorQuad.h"
 #include "ShimmerReverb.h"
@@ -11,20 +11,6 @@
 namespace
 {
 using namespace block_views;
-
-// Tap weights of tankDelay1 ... tankDelay4, and the wet scale (single-precision constant).
-constexpr double tapWeight1 = 0.8, tapWeight2 = 1.5, tapWeight3 = 1.1;
-constexpr double wetScale = (double) 0.27f;
-
-// ((((0 + 0.8 p) + 1.5 q) + 1.1 r) + s) * 0.27, in this order.
-template <class Frame>
-inline Frame tapSum (Frame p, Frame q, Frame r, Frame s) noexcept
-{
-    Frame sum = broadcast<Frame> (0.0) + broadcast<Frame> (tapWeight1) * p;
-    sum = sum + broadcast<Frame> (tapWeight2) * q;
-    sum = sum + broadcast<Frame> (tapWeight3) * r;
-    return (sum + s) * broadcast<Frame> (wetScale);
-}
 
 // The tank stage's tone section: the band between the high cut (h, 4 kHz low-pass)
 // and the low cut (l, its 70 Hz low-pass), b = h - l, blended with the stage as
@@ -80,6 +66,8 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
     // The left tap set (taps 0 ... 3) and, in StereoOn, the right one (4 ... 7); tap k
     // reads tankDelay (k mod 4) + 1.
     constexpr int tapCount = L == Layout::monoToStereo ? 8 : 4;
+    constexpr TapOutputs outputs = dual ? TapOutputs::pairs : L == Layout::mono ? TapOutputs::mono : TapOutputs::twoSets;
+    const auto sum = [] (auto p, auto q, auto r, auto s) noexcept { return tapSum (p, q, r, s); };
     const Line* const delays[4] = { &stage1.delay, &stage2.delay, &stage3.delay, &stage4.delay };
     TapCursor taps[8] = { { *delays[0], outputTaps[0] }, { *delays[1], outputTaps[1] }, { *delays[2], outputTaps[2] },
                           { *delays[3], outputTaps[3] }, { *delays[0], outputTaps[4] }, { *delays[1], outputTaps[5] },
@@ -125,23 +113,7 @@ void ShimmerReverb::blockFlow (float* const* io, int numSamples)
             v = stage3.processAt (k, g * v + s, m[2], d);
             feedback.value = stage4.processAt (k, g * v + s, m[3], d);
 
-            if constexpr (L == Layout::mono)
-            {
-                const double wet = tapSum (*taps[0].at (k), *taps[1].at (k), *taps[2].at (k), *taps[3].at (k));
-                io[0][i] = (float) (wetGain.apply (wet) + dryGain.apply (dry[0]));
-            }
-            else
-            {
-                Pair wet;
-                if constexpr (dual)
-                    wet = tapSum (taps[0].pairAt (k), taps[1].pairAt (k), taps[2].pairAt (k), taps[3].pairAt (k));
-                else
-                    wet = tapSum (pairOf (taps[0].at (k), taps[4].at (k)), pairOf (taps[1].at (k), taps[5].at (k)),
-                                  pairOf (taps[2].at (k), taps[6].at (k)), pairOf (taps[3].at (k), taps[7].at (k)));
-                const Pair out = wetGain.apply (wet) + dryGain.apply (pairOf (dry[0], dry[1]));
-                io[0][i] = (float) lane0 (out);
-                io[1][i] = (float) lane1 (out);
-            }
+            tapOutput<outputs> (taps, k, sum, wetGain, dryGain, dry, io, i);
         }
         diffuser1.skip (run), diffuser2.skip (run), diffuser3.skip (run), diffuser4.skip (run);
         stage1.skip (run), stage2.skip (run), stage3.skip (run), stage4.skip (run);
@@ -154,7 +126,14 @@ void ShimmerReverb::stereoFlow (float* left, float* right, int numSamples)
 {
     clearIfStereoChanged();
     float* const io[2] = { left, right };
-    if (stereoOn)
+    if (plainFlows)
+    {
+        if (stereoOn)
+            plainMonoToStereoPath (left, right, numSamples);
+        else
+            plainDualTankPath (left, right, numSamples);
+    }
+    else if (stereoOn)
         blockFlow<Layout::monoToStereo> (io, numSamples);
     else
         blockFlow<Layout::dualTank> (io, numSamples);
@@ -162,6 +141,11 @@ void ShimmerReverb::stereoFlow (float* left, float* right, int numSamples)
 
 void ShimmerReverb::monoFlow (float* samples, int numSamples)
 {
+    if (plainFlows)
+    {
+        plainMonoFlow (samples, numSamples);
+        return;
+    }
     float* const io[1] = { samples };
     blockFlow<Layout::mono> (io, numSamples);
 }

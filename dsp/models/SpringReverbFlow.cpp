@@ -15,8 +15,11 @@ using filter_lanes::CrossoverLanes;
 using filter_lanes::SixthOrderLanes;
 using filter_lanes::TenthOrderLanes;
 
-constexpr int stereoWidth = 2; // cascade sections in flight per wavefront group, four chains each
-constexpr int monoWidth = 4;   // two chains each
+// Cascade sections in flight per wavefront group on two-lane vectors (without AVX2),
+// two chains each: the state and input of five sections fill most of SSE2's 16 vector
+// registers. Fewer sections run fewer instructions but wait on each other's latency
+// (two took about a fifth longer per render).
+constexpr int cascadeWidth = 5;
 
 // A block with one channel per spring, on spring s's values: the left and the right
 // in stereo, the left alone in mono.
@@ -298,10 +301,10 @@ void SpringReverb::decimatedCascades (Cascade Spring::*cascade, Rows& rows, int 
     Cascade& b = springs[1].*cascade;
     jassert ((a.phase & 1) == (b.phase & 1) && a.numStages == b.numStages);
     if constexpr (Channels == 2)
-        Cascade::template processChainsBlock<stereoWidth> ({ a.leftChain(), b.leftChain(), a.rightChain(), b.rightChain() },
-                                                           a.numStages, a.phase, d, m);
+        Cascade::template processChainsBlock<cascadeWidth> ({ a.leftChain(), b.leftChain(), a.rightChain(), b.rightChain() },
+                                                            a.numStages, a.phase, d, m);
     else
-        Cascade::template processChainsBlock<monoWidth> ({ a.leftChain(), b.leftChain() }, a.numStages, a.phase, d, m);
+        Cascade::template processChainsBlock<cascadeWidth> ({ a.leftChain(), b.leftChain() }, a.numStages, a.phase, d, m);
     b.phase = a.phase;
 
     m = 0;

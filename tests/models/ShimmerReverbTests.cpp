@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace model_tests;
@@ -279,6 +280,84 @@ TEST (ShimmerReverb, MonoFlowIsEachChannelOfTheDualTankAndTheLeftOfTheStereoOnFl
     EXPECT_EQ (dualOut.right, outY);
     EXPECT_EQ (wideOut.left, outX) << "StereoOn on with equal inputs: the tank hears that input, left tap set";
     EXPECT_NE (wideOut.right, wideOut.left) << "the right output has its own tap set";
+}
+
+TEST (ShimmerReverb, BlockFlowsGiveThePlainFlowsSamplesAndLoopValuesBitForBit)
+{
+    // The block flows give exactly the samples of the plain per-sample flows: every
+    // layout, blocks of changing size, parameters moving between blocks (Reverb, Tone,
+    // both levels, a bypass and back, a StereoOn toggle and back). The output is single
+    // precision and hides a last-bit difference in the double tank, so the tank's
+    // feedback values and the tone glide after every block must match bit for bit too.
+    struct Run
+    {
+        Rendered out;
+        std::vector<double> loop;
+        std::vector<float> tone;
+    };
+    const int length = 48000 * 4;
+    const auto a = noise (length, 121);
+    const auto b = noise (length, 122);
+    const auto render = [&] (bool plain, Flow flow)
+    {
+        Shimmer m;
+        m.setPlainFlows (plain);
+        configure (m, settingsFor (flow, { 48000.0f, 0.8f, 0.4f, 0.5f, 0.5f, false }));
+        const bool stereoOn = flow == Flow::monoToStereo;
+        Run run { { a, b }, {}, {} };
+        juce::Random sizes (123);
+        for (int start = 0, change = 0; start < length; ++change)
+        {
+            const int n = std::min (1 + sizes.nextInt (900), length - start);
+            if (change % 7 == 3)
+            {
+                m.setParameter (Shimmer::reverbIndex, sizes.nextFloat());
+                m.setParameter (Shimmer::toneIndex, sizes.nextFloat());
+                m.parameterChanged (Shimmer::toneIndex);
+            }
+            if (change % 11 == 5)
+            {
+                m.setParameter (Shimmer::dryLevelIndex, sizes.nextFloat());
+                m.parameterChanged (Shimmer::dryLevelIndex);
+                m.setParameter (Shimmer::wetLevelIndex, sizes.nextFloat());
+                m.parameterChanged (Shimmer::wetLevelIndex);
+            }
+            if (change == 40 || change == 44)
+            {
+                m.setParameter (Shimmer::bypassIndex, change == 40 ? 0.0f : 1.0f);
+                m.parameterChanged (Shimmer::bypassIndex);
+            }
+            if (change == 70 || change == 90)
+                m.setParameter (Shimmer::stereoOnIndex, (change == 70) != stereoOn ? 1.0f : 0.0f);
+            if (flow == Flow::mono)
+                m.processMonoBlock (run.out.left.data() + start, n);
+            else
+                m.processStereoBlock (run.out.left.data() + start, run.out.right.data() + start, n);
+            run.loop.push_back (m.getFeedbackLeft());
+            run.loop.push_back (m.getFeedbackRight());
+            run.tone.push_back (m.getSmoothedTone());
+            start += n;
+        }
+        return run;
+    };
+    for (Flow flow : allFlows)
+    {
+        const auto reference = render (true, flow);
+        const auto blocks = render (false, flow);
+        ASSERT_EQ (blocks.loop.size(), reference.loop.size()) << nameOf (flow);
+        EXPECT_EQ (std::memcmp (blocks.loop.data(), reference.loop.data(), sizeof (double) * reference.loop.size()), 0)
+            << nameOf (flow);
+        EXPECT_EQ (blocks.tone, reference.tone) << nameOf (flow);
+        EXPECT_EQ (std::memcmp (blocks.out.left.data(), reference.out.left.data(), sizeof (float) * (size_t) length), 0)
+            << nameOf (flow);
+        EXPECT_EQ (std::memcmp (blocks.out.right.data(), reference.out.right.data(), sizeof (float) * (size_t) length), 0)
+            << nameOf (flow);
+        EXPECT_GT (energy (blocks.out.left, (size_t) length / 2), 1.0) << nameOf (flow);
+        if (flow != Flow::mono)
+        {
+            EXPECT_GT (energy (blocks.out.right, (size_t) length / 2), 1.0) << nameOf (flow);
+        }
+    }
 }
 
 // Reverb 0 (no recirculation), sine in, wet energy with Tone 0 relative to Tone 1.
