@@ -110,7 +110,7 @@ __attribute__ ((target ("avx2"), noinline)) void runTwoTenthOrderAvx2 (TenthOrde
                                                                        TenthOrderLowpass& b, double* bLeft, double* bRight,
                                                                        int n) noexcept
 {
-    filter_lanes::runQuadBank<filter_lanes::TenthOrderBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+    filter_lanes::runQuadBank (a, aLeft, aRight, b, bLeft, bRight, n);
 }
 } // namespace
 #endif

@@ -115,18 +115,18 @@ template <class Vec>
 [[gnu::always_inline]] inline void runBanks (const Crossover10k* const (&filters)[4], CrossoverHistory* const (&histories)[4],
                                              double* frames, int n) noexcept
 {
-    using filter_lanes::CrossoverBank;
+    using Bank = filter_lanes::FilterBank<Crossover10k, Vec>;
     if constexpr (sizeof (Vec) == 4 * sizeof (double))
     {
-        CrossoverBank<Vec> bank (filters, histories);
+        Bank bank (filters, histories);
         for (int i = 0; i < n; ++i)
             simd::storeQuad (frames + 4 * i, bank.step (simd::loadQuad (frames + 4 * i)));
         bank.store();
     }
     else
     {
-        CrossoverBank<Vec> low ({ filters[0], filters[1] }, { histories[0], histories[1] });
-        CrossoverBank<Vec> high ({ filters[2], filters[3] }, { histories[2], histories[3] });
+        Bank low ({ filters[0], filters[1] }, { histories[0], histories[1] });
+        Bank high ({ filters[2], filters[3] }, { histories[2], histories[3] });
         for (int i = 0; i < n; ++i)
         {
             simd::storePair (frames + 4 * i, low.step (simd::loadPair (frames + 4 * i)));
@@ -138,9 +138,8 @@ template <class Vec>
 }
 
 #if defined(__x86_64__)
-__attribute__ ((target ("avx2"), noinline)) void runQuadsAvx2 (const Crossover10k* const (&filters)[4],
-                                                                CrossoverHistory* const (&histories)[4], double* frames,
-                                                                int n) noexcept
+__attribute__ ((target ("avx2"), noinline)) void
+runQuadsAvx2 (const Crossover10k* const (&filters)[4], CrossoverHistory* const (&histories)[4], double* frames, int n) noexcept
 {
     runBanks<simd::Quad> (filters, histories, frames, n);
 }
@@ -160,10 +159,11 @@ void filter_lanes::runCrossoverQuads (const Crossover10k* const (&filters)[4], C
 #if defined(__x86_64__)
 namespace
 {
-__attribute__ ((target ("avx2"), noinline)) void runTwoCrossoverBankAvx2 (Crossover10k& a, double* aLeft, double* aRight, Crossover10k& b,
-                                                                     double* bLeft, double* bRight, int n) noexcept
+__attribute__ ((target ("avx2"), noinline)) void runTwoCrossoverBankAvx2 (Crossover10k& a, double* aLeft, double* aRight,
+                                                                          Crossover10k& b, double* bLeft, double* bRight,
+                                                                          int n) noexcept
 {
-    filter_lanes::runQuadBank<filter_lanes::CrossoverBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+    filter_lanes::runQuadBank (a, aLeft, aRight, b, bLeft, bRight, n);
 }
 } // namespace
 #endif

@@ -88,10 +88,10 @@ void LP4k2_6P::loadCoefficients (int rateClass)
 #if defined(__x86_64__)
 namespace
 {
-__attribute__ ((target ("avx2"), noinline)) void runTwoSixthOrderBankAvx2 (LP4k2_6P& a, double* aLeft, double* aRight, LP4k2_6P& b,
-                                                                     double* bLeft, double* bRight, int n) noexcept
+__attribute__ ((target ("avx2"), noinline)) void
+runTwoSixthOrderBankAvx2 (LP4k2_6P& a, double* aLeft, double* aRight, LP4k2_6P& b, double* bLeft, double* bRight, int n) noexcept
 {
-    filter_lanes::runQuadBank<filter_lanes::SixthOrderBank> (a, aLeft, aRight, b, bLeft, bRight, n);
+    filter_lanes::runQuadBank (a, aLeft, aRight, b, bLeft, bRight, n);
 }
 } // namespace
 #endif

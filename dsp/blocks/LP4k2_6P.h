@@ -16,23 +16,84 @@ public:
     void clearAndReset() override { clear(); }         // nothing to reset: coefficients are fixed
     void clear() override;
 
-    void processStereo (double& left, double& right) override
+    // The recursion's state, six deep, on one frame type: a channel's double (History,
+    // the per-sample calls' own), or a simd::Pair or simd::Quad of lanes, one channel or
+    // filter each (the block-wise banks of FilterLanes.h). step is the one place the
+    // sum is written, so every lane gives the per-sample calls' samples bit for bit.
+    // An aggregate without initialisers, so that a bank does not zero the lanes it
+    // loads: History {} is a cleared history.
+    template <class Frame>
+    struct State
     {
-        left = tick (left, historyLeft);
-        right = tick (right, historyRight);
-    }
+        Frame x; // current input
+        Frame x1, x2, x3, x4, x5, x6;
+        Frame offsetOutput; // s + 1e-20
+        Frame y1, y2, y3, y4, y5, y6;
 
-    void processMono (double& sample) override { sample = tick (sample, historyLeft); }
+        // One sample. c holds b0 ... b3, a1 ... a6 as doubles (the filter itself) or
+        // as Frames (Taps).
+        template <class Coefficients>
+        [[gnu::always_inline]] inline Frame step (Frame in, const Coefficients& c) noexcept
+        {
+            x = in;
+            const Frame s = c.b0 * (x + x6) + c.b1 * (x1 + x5) + c.b2 * (x2 + x4) + c.b3 * x3 + c.a1 * y1 + c.a2 * y2 + c.a3 * y3
+                            + c.a4 * y4 + c.a5 * y5 + c.a6 * y6;
+            offsetOutput = s + 1e-20;
+            const Frame y = offsetOutput - 1e-20;
 
-    struct History
+            x6 = x5;
+            x5 = x4;
+            x4 = x3;
+            x3 = x2;
+            x2 = x1;
+            x1 = x;
+            y6 = y5;
+            y5 = y4;
+            y4 = y3;
+            y3 = y2;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+
+        // op (a.f, b.f) for every field f of two states (a bank's lanes and a History).
+        template <class A, class B, class Op>
+        [[gnu::always_inline]] static inline void forEachField (A& a, B& b, Op op) noexcept
+        {
+            op (a.x, b.x), op (a.x1, b.x1), op (a.x2, b.x2), op (a.x3, b.x3);
+            op (a.x4, b.x4), op (a.x5, b.x5), op (a.x6, b.x6);
+            op (a.offsetOutput, b.offsetOutput);
+            op (a.y1, b.y1), op (a.y2, b.y2), op (a.y3, b.y3);
+            op (a.y4, b.y4), op (a.y5, b.y5), op (a.y6, b.y6);
+        }
+    };
+    using History = State<double>;
+
+    // The coefficients step reads, as Frames of one filter's value per lane.
+    template <class Frame>
+    struct Taps
     {
-        double x = 0.0; // current input
-        double x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0, x5 = 0.0, x6 = 0.0;
-        double offsetOutput = 0.0; // s + 1e-20
-        double y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0, y5 = 0.0, y6 = 0.0;
+        Frame b0, b1, b2, b3, a1, a2, a3, a4, a5, a6;
+
+        // op (t.c, f.c) for every coefficient c of step, f a filter.
+        template <class Op>
+        [[gnu::always_inline]] static inline void forEachField (Taps& t, const LP4k2_6P& f, Op op) noexcept
+        {
+            op (t.b0, f.b0), op (t.b1, f.b1), op (t.b2, f.b2), op (t.b3, f.b3);
+            op (t.a1, f.a1), op (t.a2, f.a2), op (t.a3, f.a3);
+            op (t.a4, f.a4), op (t.a5, f.a5), op (t.a6, f.a6);
+        }
     };
 
-    History historyLeft, historyRight;
+    void processStereo (double& left, double& right) override
+    {
+        left = historyLeft.step (left, *this);
+        right = historyRight.step (right, *this);
+    }
+
+    void processMono (double& sample) override { sample = historyLeft.step (sample, *this); }
+
+    History historyLeft {}, historyRight {};
 
     // Numerator b0 (1, 6, 15, 20, 15, 6, 1); a1..a6 carry the sign for addition;
     // a0 is always 1 and not used.
@@ -41,27 +102,4 @@ public:
 
 private:
     void loadCoefficients (int rateClass);
-
-    inline double tick (double in, History& h) const noexcept
-    {
-        h.x = in;
-        const double s = b0 * (h.x + h.x6) + b1 * (h.x1 + h.x5) + b2 * (h.x2 + h.x4) + b3 * h.x3 + a1 * h.y1 + a2 * h.y2
-                         + a3 * h.y3 + a4 * h.y4 + a5 * h.y5 + a6 * h.y6;
-        h.offsetOutput = s + 1e-20;
-        const double y = h.offsetOutput - 1e-20;
-
-        h.x6 = h.x5;
-        h.x5 = h.x4;
-        h.x4 = h.x3;
-        h.x3 = h.x2;
-        h.x2 = h.x1;
-        h.x1 = h.x;
-        h.y6 = h.y5;
-        h.y5 = h.y4;
-        h.y4 = h.y3;
-        h.y3 = h.y2;
-        h.y2 = h.y1;
-        h.y1 = y;
-        return y;
-    }
 };

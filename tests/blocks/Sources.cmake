@@ -11,6 +11,7 @@ set(AMBREL_BLOCK_TEST_SOURCES
     blocks/DelayingAllpassFilterSTests.cpp
     blocks/DelayLineSTests.cpp
     blocks/DopplerPitchShifterTests.cpp
+    blocks/FilterLanesTests.cpp
     blocks/LengthHelpersTests.cpp
     blocks/LP4k2_6PTests.cpp
     blocks/ModDelayingAllpassFilterSTests.cpp
