@@ -1,6 +1,10 @@
 // The plate's flows: the input pass (band splits, the decimated cascade, the high
 // band's alignment and the diffusers) and the tank passes, block-wise on local views
 // of the blocks. Audio thread; no allocation.
+
+// The 32-byte vectors of the band split are only passed between inlined functions,
+// so GCC's note on their calling convention without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #include "PlateReverb3.h"
 #include "BlockViews.h"
 #include "FilterLanes.h"
@@ -10,10 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-
-// The 32-byte vectors of the band split are only passed between inlined functions,
-// so GCC's note on their calling convention without AVX does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -208,7 +208,7 @@ public:
 private:
     struct Quads
     {
-        filter_lanes::CrossoverBank<simd::Quad> bank;
+        filter_lanes::FilterBank<Crossover10k, simd::Quad> bank;
         Quads (const Crossover10k& low, const Crossover10k& high, CrossoverHistory* const (&h)[4]) noexcept
             : bank ({ &low, &low, &high, &high }, h)
         {}
@@ -222,7 +222,7 @@ private:
     };
     struct Pairs
     {
-        filter_lanes::CrossoverBank<Pair> low, high;
+        filter_lanes::FilterBank<Crossover10k, Pair> low, high;
         Pairs (const Crossover10k& l, const Crossover10k& h, CrossoverHistory* const (&histories)[4]) noexcept
             : low ({ &l, &l }, { histories[0], histories[1] }), high ({ &h, &h }, { histories[2], histories[3] })
         {}
