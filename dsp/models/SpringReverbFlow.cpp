@@ -15,10 +15,8 @@ using filter_lanes::CrossoverLanes;
 using filter_lanes::SixthOrderLanes;
 using filter_lanes::TenthOrderLanes;
 
-// Cascade sections in flight per wavefront group on two-lane vectors (without AVX2),
-// two chains each: the state and input of five sections fill most of SSE2's 16 vector
-// registers. Fewer sections run fewer instructions but wait on each other's latency
-// (two took about a fifth longer per render).
+// Cascade sections in flight per two-lane pass without AVX2: five fill SSE2's 16 registers;
+// two ran fewer instructions but took a fifth longer, waiting on each other's latency.
 constexpr int cascadeWidth = 5;
 
 // A block with one channel per spring, on spring s's values: the left and the right
