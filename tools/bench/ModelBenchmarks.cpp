@@ -66,6 +66,10 @@ void modelBenchmark (benchmark::State& state, int stereoOnIndex)
 
     std::vector<float> left (source.left), right (source.right);
     CpuCounters counters;
+    // The cheapest full block, in time-stamp counter ticks per frame: on a shared
+    // machine the minimum over the thousands of blocks of a run moves by a few per
+    // cent where whole runs move by a tenth.
+    double blockMinimum = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -74,12 +78,20 @@ void modelBenchmark (benchmark::State& state, int stereoOnIndex)
         state.ResumeTiming();
         counters.start();
         for (int start = 0; start < samples; start += blockSize)
-            model.processStereoBlock (left.data() + start, right.data() + start, std::min (blockSize, samples - start));
+        {
+            const int n = std::min (blockSize, samples - start);
+            const uint64_t before = __rdtsc();
+            model.processStereoBlock (left.data() + start, right.data() + start, n);
+            const double ticks = (double) (__rdtsc() - before) / (double) n;
+            if (n == blockSize && (blockMinimum == 0.0 || ticks < blockMinimum))
+                blockMinimum = ticks;
+        }
         counters.stop();
         benchmark::DoNotOptimize (left.data());
     }
     setRealtimeCounter (state, 1.0);
     setCpuCounters (state, counters, samples);
+    state.counters["block_min_ticks_per_frame"] = blockMinimum;
 }
 
 void BM_RoomReverb (benchmark::State& state) { modelBenchmark<RoomReverb> (state, 1); }
