@@ -428,8 +428,14 @@ struct Volume
     template <class Frame>
     inline Frame apply (Frame x) noexcept
     {
+        return x * simd::broadcast<Frame> (next());
+    }
+
+    // The ramp step alone: the gain of the next sample.
+    inline double next() noexcept
+    {
         SmoothVolume::stepRamp (counter, length, gain, increment, target);
-        return x * simd::broadcast<Frame> (gain);
+        return gain;
     }
 };
 

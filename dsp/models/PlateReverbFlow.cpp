@@ -9,6 +9,7 @@
 #include "BlockViews.h"
 #include "FilterLanes.h"
 #include "OscillatorQuad.h"
+#include "TankRun.h"
 #include "TankStage.h"
 #include <algorithm>
 #include <cstddef>
@@ -57,66 +58,6 @@ struct PlateTone
 using StageStereo = TankStage<Pair, 2, PlateTone<Pair>>;
 using StageMono = TankStage<double, 2, PlateTone<double>>;
 
-// A delay line's tap as read after every step of a run: once k + 1 steps are done,
-// the frame d positions behind the write position (Line::pairBehindAfter (k + 1, d))
-// is first + 2 k, for k below framesToEnd (the tap's own wrap ends the run).
-struct RunTap
-{
-    const double* first;
-    int framesToEnd;
-
-    RunTap (const Line& l, int d) noexcept
-    {
-        const std::ptrdiff_t span = 2 * (std::ptrdiff_t) l.length;
-        std::ptrdiff_t offset = (l.cursor - l.begin) + 2 - 2 * (std::ptrdiff_t) d;
-        if (offset < 0)
-            offset += span;
-        else if (offset >= span)
-            offset -= span;
-        first = l.begin + offset;
-        framesToEnd = (int) ((l.end - first) / 2);
-    }
-    inline Pair pairAt (int k) const noexcept { return simd::loadPair (first + 2 * k); }
-    inline double leftAt (int k) const noexcept { return first[2 * k]; }
-};
-
-// A SmoothVolume for one pass: its ramp step on a local gain; the gain and the ramp
-// position go back when the view ends.
-class GainView
-{
-public:
-    explicit GainView (SmoothVolume& s) noexcept
-        : home (s), gain (s.gain), target (s.target), increment (s.increment), counter (s.rampCounter), length (s.rampLength)
-    {}
-    ~GainView()
-    {
-        home.gain = gain;
-        home.rampCounter = counter;
-    }
-    GainView (const GainView&) = delete;
-    GainView& operator= (const GainView&) = delete;
-
-    // The gain of the next sample.
-    inline double next() noexcept
-    {
-        if (counter < length)
-        {
-            ++counter;
-            gain += increment;
-            if (counter == length)
-                gain = target;
-        }
-        return gain;
-    }
-
-private:
-    SmoothVolume& home;
-    double gain;
-    const double target, increment;
-    int16_t counter;
-    const int length;
-};
-
 // left[i], right[i] = wet g + dry h, each lane rounded to single precision.
 inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair dry, double h) noexcept
 {
@@ -124,17 +65,6 @@ inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair
     left[i] = out[0];
     right[i] = out[1];
 }
-
-// One tank run's values (the model's member arrays): the tone and the read points at
-// each step, a stage's outputs and the weighted tap sums, frames as the stages'.
-struct RunValues
-{
-    double* tones;
-    ModQuad::Points* readPoints;
-    double* stageValues;
-    double* wetSums;
-    int length;
-};
 
 // The tone glide and the four read points of each step of the run (tone moves on),
 // and input (k), which finishes the input stage of step k: one loop for work whose
@@ -151,40 +81,6 @@ template <class Input>
         run.tones[k] = (double) tone;
         sweeps.at (k, mods.next(), run.readPoints[k]);
         input (k);
-    }
-}
-
-// The first stage's inputs: at step 0 the feedback, at step k the last stage's output
-// at step k - 1, which is the frame its delay line reads then (not yet written in this
-// run when the first stage runs).
-template <class Frame>
-[[gnu::always_inline]] inline void startFeedback (RunValues& run, Frame feedback, const Line& lastDelay) noexcept
-{
-    constexpr int width = (int) (sizeof (Frame) / sizeof (double));
-    simd::store (run.stageValues, feedback);
-    for (int k = 1; k < run.length; ++k)
-        simd::store (run.stageValues + width * k, simd::load<Frame> (lastDelay.ahead (k - 1)));
-}
-
-// One stage over the whole run: its input at step k is g v + d, v the stage before's
-// output at step k (run.stageValues, which then take this stage's outputs), and after
-// each step its weighted taps (tap (k)) go to the run's wet sums, the first stage's
-// starting them. A stage reads and writes only its own lines, and its taps read what
-// they would read after every stage's step k, so stage after stage gives the values
-// of step after step, bit for bit, with far fewer lines live at once.
-template <class Stage, class Frame, class Tap>
-[[gnu::always_inline]] inline void runStage (RunValues& run, Stage& stage, int lane, Frame g, const double* d, Tap&& tap) noexcept
-{
-    constexpr int width = (int) (sizeof (Frame) / sizeof (double));
-    using Wet = decltype (tap (0));
-    constexpr int wetWidth = (int) (sizeof (Wet) / sizeof (double));
-    for (int k = 0; k < run.length; ++k)
-    {
-        double* const v = run.stageValues + width * k;
-        const Frame x = g * simd::load<Frame> (v) + simd::load<Frame> (d + width * k);
-        simd::store (v, stage.processAt (k, x, run.readPoints[k][lane], simd::broadcast<Frame> (run.tones[k])));
-        double* const wet = run.wetSums + wetWidth * k;
-        simd::store (wet, lane == 0 ? tap (k) : simd::load<Wet> (wet) + tap (k));
     }
 }
 
@@ -372,15 +268,15 @@ template <class Vec>
 
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
-    GainView dryView (drySmoother), wetView (wetSmoother);
+    Volume dryView (drySmoother), wetView (wetSmoother);
     RunValues run { runTones, runReadPoints, runStageValues, runWetSums, 0 };
     for (int i = 0; i < numSamples; i += run.length)
     {
-        const RunTap taps[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
+        const TapCursor taps[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
                                  { stage4.delay, tapsLeft[3] } };
         run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
-                                 stage4.framesToEnd(), taps[0].framesToEnd, taps[1].framesToEnd, taps[2].framesToEnd,
-                                 taps[3].framesToEnd });
+                                 stage4.framesToEnd(), taps[0].framesToEnd(), taps[1].framesToEnd(), taps[2].framesToEnd(),
+                                 taps[3].framesToEnd() });
         prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
@@ -469,20 +365,20 @@ template <class Vec>
 
     OscillatorQuad mods (modOsc1, modOsc2, modOsc3, modOsc4);
     ModQuad sweeps (stage1.modAllpass, stage2.modAllpass, stage3.modAllpass, stage4.modAllpass);
-    GainView dryView (drySmoother), wetView (wetSmoother);
+    Volume dryView (drySmoother), wetView (wetSmoother);
     RunValues run { runTones, runReadPoints, runStageValues, runWetSums, 0 };
     // The right taps are read only when there is a right output.
     const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
     for (int i = 0; i < numSamples; i += run.length)
     {
-        const RunTap tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
+        const TapCursor tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
                                  { stage4.delay, tapsLeft[3] } };
-        const RunTap tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
+        const TapCursor tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
                                  { stage4.delay, rightTaps[3] } };
         run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
                                  stage4.framesToEnd() });
         for (int j = 0; j < 4; ++j)
-            run.length = std::min ({ run.length, tapL[j].framesToEnd, tapR[j].framesToEnd });
+            run.length = std::min ({ run.length, tapL[j].framesToEnd(), tapR[j].framesToEnd() });
         prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
@@ -493,7 +389,7 @@ template <class Vec>
             const auto stage = [&] (StageMono& s, int j) noexcept
             {
                 const Pair w = pairOf (tapWeightsLeft[j], tapWeightsRight[j]);
-                runStage (run, s, j, g, d, [&, w, j] (int k) noexcept { return w * pairOf (tapL[j].leftAt (k), tapR[j].leftAt (k)); });
+                runStage (run, s, j, g, d, [&, w, j] (int k) noexcept { return w * pairOf (*tapL[j].at (k), *tapR[j].at (k)); });
             };
             stage (stage1, 0), stage (stage2, 1), stage (stage3, 2), stage (stage4, 3);
             for (int k = 0; k < run.length; ++k)
@@ -507,7 +403,7 @@ template <class Vec>
         else
         {
             const auto stage = [&] (StageMono& s, int j) noexcept
-            { runStage (run, s, j, g, d, [&, j] (int k) noexcept { return tapWeightsLeft[j] * tapL[j].leftAt (k); }); };
+            { runStage (run, s, j, g, d, [&, j] (int k) noexcept { return tapWeightsLeft[j] * *tapL[j].at (k); }); };
             stage (stage1, 0), stage (stage2, 1), stage (stage3, 2), stage (stage4, 3);
             for (int k = 0; k < run.length; ++k)
             {
