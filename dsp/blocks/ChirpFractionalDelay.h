@@ -49,7 +49,8 @@ public:
     {
     public:
         explicit Frames (ChirpFractionalDelay& d) noexcept
-            : home (d), g (simd::splat (d.coefficient)), previous (simd::pair (d.previousLeft, d.previousRight)), next (d.writeIndex)
+            : home (d), g (simd::splat (d.coefficient)), previous (simd::pair (d.previousLeft, d.previousRight)),
+              next (d.writeIndex)
         {}
         ~Frames()
         {

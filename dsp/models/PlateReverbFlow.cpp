@@ -61,7 +61,7 @@ using StageMono = TankStage<double, 2, PlateTone<double>>;
 // left[i], right[i] = wet g + dry h, each lane rounded to single precision.
 inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair dry, double h) noexcept
 {
-    const simd::Float2 out = __builtin_convertvector (wet * splat (g) + dry * splat (h), simd::Float2);
+    const simd::Float2 out = __builtin_convertvector(wet * splat (g) + dry * splat (h), simd::Float2);
     left[i] = out[0];
     right[i] = out[1];
 }
@@ -71,8 +71,8 @@ inline void storeMix (float* left, float* right, int i, Pair wet, double g, Pair
 // chains (the glides, the oscillators' phases, the band split's recursion) would each
 // keep a loop of their own waiting.
 template <class Input>
-[[gnu::always_inline]] inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smoothing, OscillatorQuad& mods,
-                                               ModQuad& sweeps, Input&& input) noexcept
+[[gnu::always_inline]] inline void prepareRun (RunValues& run, float& tone, float toneTarget, float smoothing,
+                                               OscillatorQuad& mods, ModQuad& sweeps, Input&& input) noexcept
 {
     sweeps.startRun();
     for (int k = 0; k < run.length; ++k)
@@ -99,7 +99,10 @@ public:
     SecondSplit& operator= (const SecondSplit&) = delete;
 
     // The split frame's low and high band pairs.
-    [[gnu::always_inline]] inline void step (const double* frame, Pair& low, Pair& high) noexcept { banks.step (frame, low, high); }
+    [[gnu::always_inline]] inline void step (const double* frame, Pair& low, Pair& high) noexcept
+    {
+        banks.step (frame, low, high);
+    }
 
 private:
     struct Quads
@@ -169,7 +172,7 @@ void PlateReverb3::inputPassStereo (const float* left, const float* right, int n
     // Both band splits at once on both channels: the four lanes of bands are the low
     // and high band of left and right.
     CrossoverHistory* const firstHistories[4] = { &bandSplitLow1.historyLeft, &bandSplitLow1.historyRight,
-                                                   &bandSplitHigh1.historyLeft, &bandSplitHigh1.historyRight };
+                                                  &bandSplitHigh1.historyLeft, &bandSplitHigh1.historyRight };
     for (int i = 0; i < numSamples; ++i)
     {
         const Pair x = pairOf ((double) left[i], (double) right[i]);
@@ -240,7 +243,7 @@ template <class Vec>
     // first split) through the second split; the high band aligned, the sum
     // high-passed and diffused.
     CrossoverHistory* const secondHistories[4] = { &bandSplitLow2.historyLeft, &bandSplitLow2.historyRight,
-                                                    &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
+                                                   &bandSplitHigh2.historyLeft, &bandSplitHigh2.historyRight };
     SecondSplit<Vec> split (bandSplitLow2, bandSplitHigh2, secondHistories);
     ChirpFractionalDelay::Frames align (highBandDelay);
     PoleStereo highpass (inputHighpass);
@@ -272,12 +275,16 @@ template <class Vec>
     RunValues run { runTones, runReadPoints, runStageValues, runWetSums, 0 };
     for (int i = 0; i < numSamples; i += run.length)
     {
-        const TapCursor taps[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
-                                 { stage4.delay, tapsLeft[3] } };
+        const TapCursor taps[4] = { { stage1.delay, tapsLeft[0] },
+                                    { stage2.delay, tapsLeft[1] },
+                                    { stage3.delay, tapsLeft[2] },
+                                    { stage4.delay, tapsLeft[3] } };
         run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
                                  stage4.framesToEnd(), taps[0].framesToEnd(), taps[1].framesToEnd(), taps[2].framesToEnd(),
                                  taps[3].framesToEnd() });
-        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
+        prepareRun (
+            run, toneCurrent, toneAmount, toneSmoothing, mods,
+            sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
         const double* const d = diffused + 2 * i;
@@ -371,15 +378,21 @@ template <class Vec>
     const int* const rightTaps = right != nullptr ? tapsRight : tapsLeft;
     for (int i = 0; i < numSamples; i += run.length)
     {
-        const TapCursor tapL[4] = { { stage1.delay, tapsLeft[0] }, { stage2.delay, tapsLeft[1] }, { stage3.delay, tapsLeft[2] },
-                                 { stage4.delay, tapsLeft[3] } };
-        const TapCursor tapR[4] = { { stage1.delay, rightTaps[0] }, { stage2.delay, rightTaps[1] }, { stage3.delay, rightTaps[2] },
-                                 { stage4.delay, rightTaps[3] } };
+        const TapCursor tapL[4] = { { stage1.delay, tapsLeft[0] },
+                                    { stage2.delay, tapsLeft[1] },
+                                    { stage3.delay, tapsLeft[2] },
+                                    { stage4.delay, tapsLeft[3] } };
+        const TapCursor tapR[4] = { { stage1.delay, rightTaps[0] },
+                                    { stage2.delay, rightTaps[1] },
+                                    { stage3.delay, rightTaps[2] },
+                                    { stage4.delay, rightTaps[3] } };
         run.length = std::min ({ numSamples - i, tankRunLength, stage1.framesToEnd(), stage2.framesToEnd(), stage3.framesToEnd(),
                                  stage4.framesToEnd() });
         for (int j = 0; j < 4; ++j)
             run.length = std::min ({ run.length, tapL[j].framesToEnd(), tapR[j].framesToEnd() });
-        prepareRun (run, toneCurrent, toneAmount, toneSmoothing, mods, sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
+        prepareRun (
+            run, toneCurrent, toneAmount, toneSmoothing, mods,
+            sweeps, [&] (int k) __attribute__ ((always_inline)) { diffuse (i + k); });
         startFeedback (run, feedback, stage4.delay);
 
         const double* const d = diffused + i;
