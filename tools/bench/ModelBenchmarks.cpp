@@ -67,8 +67,8 @@ void modelBenchmark (benchmark::State& state, int stereoOnIndex)
     std::vector<float> left (source.left), right (source.right);
     CpuCounters counters;
     // The cheapest full block, in time-stamp counter ticks per frame: on a shared
-    // machine the minimum over the thousands of blocks of a run moves by a few per
-    // cent where whole runs move by a tenth.
+    // machine the minimum over the thousands of blocks of a run moves less between
+    // runs than the run's total does.
     double blockMinimum = 0.0;
     for (auto _ : state)
     {
