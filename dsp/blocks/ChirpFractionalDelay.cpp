@@ -44,10 +44,3 @@ void ChirpFractionalDelay::matchGroupDelay (float sections, float stretch, float
     const double cw = std::cos (w);
     coefficient = (std::sqrt (d * d * (cw * cw) + (1.0 - d * d)) - cw * d) / (d + 1.0);
 }
-
-void ChirpFractionalDelay::processFrames (double* frames, int stride, int n) noexcept
-{
-    Frames view (*this);
-    for (int i = 0; i < n; ++i)
-        simd::storePair (frames + i * stride, view.step (simd::loadPair (frames + i * stride)));
-}

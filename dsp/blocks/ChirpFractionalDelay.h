@@ -37,11 +37,6 @@ public:
         writeIndex = w + 1;
     }
 
-    // n stereo samples in place, left at frames[i * stride] and right at
-    // frames[i * stride + 1]: the results of n processStereo calls, both channels' allpass
-    // as one vector with its state in registers.
-    void processFrames (double* frames, int stride, int n) noexcept;
-
     // Both channels stepped as one vector, for block-wise flows: step gives the result
     // of a processStereo call, with the allpass state and the write position in
     // locals that go back when the view ends.

@@ -23,21 +23,7 @@ constexpr double tapWeightsLeft[4] = { 1.5, 1.2, 0.8, 1.0 };
 constexpr double tapWeightsRight[4] = { 0.8, 1.2, 1.5, 1.0 };
 constexpr double wetScale = (double) 0.312f;
 
-// wetScale (w0 p + w1 q + w2 r + w3 s), summed in this order.
-inline double tapSum (const double w[4], double p, double q, double r, double s) noexcept
-{
-    return wetScale * (w[0] * p + w[1] * q + w[2] * r + w[3] * s);
-}
-
 using namespace block_views;
-
-inline Pair tapSum (const double w[4], Pair p, Pair q, Pair r, Pair s) noexcept
-{
-    Pair sum = splat (w[0]) * p + splat (w[1]) * q;
-    sum = sum + splat (w[2]) * r;
-    sum = sum + splat (w[3]) * s;
-    return splat (wetScale) * sum;
-}
 
 // The tank stage's tone section: the blend l + (x - l) t with the low-pass (the
 // operations of stageMono after the second allpass).
